@@ -1,0 +1,549 @@
+#include "Unit1.h"
+
+#include "About.h"
+#include "GameRules.h"
+#include "Opcje.h"
+#include "Opis.h"
+#include "kit/AnimatedImage.h"
+#include "kit/ClampedProgressBar.h"
+#include "kit/ClickLabel.h"
+#include "kit/MediaPlayer.h"
+#include "kit/MessageBox.h"
+#include "kit/PaintLayer.h"
+#include "kit/PictureFile.h"
+#include "kit/RadioGroup.h"
+#include "kit/StretchedImage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTime>
+#include <QTimer>
+#include <QWindow>
+
+int CraftX = 0;
+int CraftY = 0;
+int CraftRadius = 0;
+int CraftStep = 0;
+int FieldWidth = 0;
+int FieldHeight = 0;
+int Score = 0;
+int StarGoal = 0;
+QString AppDir;
+
+std::function<quint32()> PlacementSeed = [] {
+    return quint32(QTime::currentTime().msecsSinceStartOfDay());
+};
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+// Designed layout, in pixels.
+constexpr QSize DesignedClientSize(639, 443);
+constexpr int PanelHeight = 59;
+constexpr QRect StarDesigned(405, 51, 17, 17);
+constexpr QRect FaceDesigned(268, 134, 17, 17);
+
+constexpr int StartPlace = 15;
+constexpr int StartRadius = 5;
+constexpr int EasyGoal = 20;
+constexpr int NormalStep = 10;
+
+constexpr int ClockInterval = 600;
+constexpr int FaceMoveInterval = 6000;
+constexpr int StarFrameInterval = 500;
+constexpr int FaceFrameInterval = 800;
+
+constexpr int BarMax = 120;
+constexpr int FaceBonus = 20;
+constexpr int FaceBonusCeiling = 100;
+constexpr int TimeUp = 1;
+constexpr int TurboSkipAt = 2;
+constexpr int TurboItem = 1;
+constexpr QSize GrownFace(30, 30);
+
+constexpr int StarThreshold = 30;
+constexpr int StarOffset = 15;
+constexpr int FaceThreshold = 5;
+constexpr int FaceOffset = 25;
+
+// A cloud picture above this many pixels is refused rather than decoded.
+constexpr qint64 MaxCloudPixels = 16 * 1024 * 1024;
+
+const QColor clRed(255, 0, 0);
+const QColor clSilver(192, 192, 192);
+const QColor clGray(128, 128, 128);
+
+const QString SoundWarning =
+    QStringLiteral("Application not properly installed ! can not found *.wav file, sound is off");
+
+QFont pixelFont(int pixels)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QLabel *makeLabel(const QString &text, QPoint place, int fontPixels, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    if (fontPixels)
+        label->setFont(pixelFont(fontPixels));
+    label->move(place);
+    label->adjustSize();
+    return label;
+}
+
+QLabel *makeSack(QPoint place, QWidget *parent)
+{
+    auto *sack = new QLabel(parent);
+    sack->setPixmap(QPixmap(QStringLiteral(":/Worek.bmp")));
+    sack->move(place);
+    sack->adjustSize();
+    sack->hide();
+    return sack;
+}
+
+// Windows virtual-key codes for the keys the game knows; the steering only
+// tells the arrows apart, every other key still runs the star test.
+quint16 virtualKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Left: return GameRules::KeyLeft;
+    case Qt::Key_Up: return GameRules::KeyUp;
+    case Qt::Key_Right: return GameRules::KeyRight;
+    case Qt::Key_Down: return GameRules::KeyDown;
+    default:
+        if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
+            return quint16(qtKey);
+        return 0;
+    }
+}
+
+bool craftIsSquare()
+{
+    return OpcjeForm && OpcjeForm->CheckBox1->isChecked();
+}
+
+void paintCraft(int X, int Y, quint16 R, const QColor &fill)
+{
+    PaintLayer *canvas = Form1->PaintBox1;
+    canvas->setPenColor(clGray);
+    canvas->setBrushColor(fill);
+    if (craftIsSquare())
+        canvas->rectangle(X, Y, X + 2 * R, Y + 2 * R);
+    else
+        canvas->ellipse(X, Y, X + 2 * R, Y + 2 * R);
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("Zozirovi"));
+    setWindowIcon(QIcon(QStringLiteral(":/Zozirovi.ico")));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFocusPolicy(Qt::StrongFocus);
+
+    m_client = new QWidget(this);
+    m_client->setFocusPolicy(Qt::NoFocus);
+    m_client->resize(DesignedClientSize);
+    setCentralWidget(m_client);
+    m_client->installEventFilter(this);
+
+    createPlayfield(m_client);
+    createPanel(m_client);
+    createMenus();
+
+    MediaPlayer1 = new MediaPlayer(this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(ClockInterval);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
+    Timer1->start();
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(FaceMoveInterval);
+    connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(Timer2); });
+    Timer2->start();
+
+    resize(DesignedClientSize.width(), DesignedClientSize.height() + menuBar()->sizeHint().height());
+    if (QScreen *s = screen())
+        connect(s, &QScreen::availableGeometryChanged, this, &TForm1::FitToWorkArea);
+
+    Form1 = this;
+    FormCreate(this);
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::createPlayfield(QWidget *client)
+{
+    const QRect field(0, 0, DesignedClientSize.width(), DesignedClientSize.height() - PanelHeight);
+
+    Image1 = new StretchedImage(client);
+    Image1->setGeometry(field);
+
+    AnimatedImageGold = new TAnimatedImage(client);
+    AnimatedImageGold->setGlyph(QImage(QStringLiteral(":/Gold.bmp")));
+    AnimatedImageGold->setNumGlyphs(3);
+    AnimatedImageGold->setInterval(StarFrameInterval);
+    AnimatedImageGold->setGeometry(StarDesigned);
+    AnimatedImageGold->setActive(true);
+
+    AnimatedImage1 = new TAnimatedImage(client);
+    AnimatedImage1->setAutoSize(false);
+    AnimatedImage1->setGlyph(QImage(QStringLiteral(":/Buzka.bmp")));
+    AnimatedImage1->setNumGlyphs(2);
+    AnimatedImage1->setGlyphNum(1);
+    AnimatedImage1->setInterval(FaceFrameInterval);
+    AnimatedImage1->setGeometry(FaceDesigned);
+    AnimatedImage1->setActive(true);
+
+    // Drawing on the playfield goes over the sprites, as if straight onto the
+    // screen; a sprite redrawing itself wipes it in its own rectangle.
+    PaintBox1 = new PaintLayer(client);
+    PaintBox1->setGeometry(field);
+    PaintBox1->setToolTip(QStringLiteral("Use keyboard arrows"));
+    PaintBox1->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+
+    ImageNoc = QImage(QStringLiteral(":/Noc.gif"));
+
+    connect(Image1, &StretchedImage::pictureChanged, PaintBox1, &PaintLayer::wipeAll);
+    connect(AnimatedImageGold, &TAnimatedImage::areaRepainted, PaintBox1, &PaintLayer::wipe);
+    connect(AnimatedImage1, &TAnimatedImage::areaRepainted, PaintBox1, &PaintLayer::wipe);
+}
+
+void TForm1::createPanel(QWidget *client)
+{
+    Panel1 = new QFrame(client);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setAutoFillBackground(true);
+    Panel1->setGeometry(0, DesignedClientSize.height() - PanelHeight, DesignedClientSize.width(), PanelHeight);
+
+    Label2 = makeLabel(QStringLiteral("Score: "), {448, 16}, 19, Panel1);
+    Label3 = makeLabel(QStringLiteral("0"), {520, 16}, 19, Panel1);
+    // Room for a three-digit score.
+    Label3->resize(Label3->fontMetrics().horizontalAdvance(QStringLiteral("0000")), Label3->height());
+
+    Bevel1 = new QFrame(Panel1);
+    Bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Bevel1->setGeometry(8, 16, 65, 34);
+    Bevel1->setToolTip(QStringLiteral("Start again"));
+
+    Label1 = new ClickLabel(QStringLiteral("START"), Panel1);
+    Label1->setFont(pixelFont(16));
+    Label1->move(16, 24);
+    Label1->adjustSize();
+    Label1->setToolTip(QStringLiteral("Start again"));
+    connect(Label1, &ClickLabel::clicked, this, [this] { Label1Click(Label1); });
+
+    Label4 = makeLabel(QStringLiteral("Time to end:"), {80, 32}, 0, Panel1);
+    Image3 = makeSack({552, 8}, Panel1);
+    Image4 = makeSack({592, 8}, Panel1);
+
+    ProgressBar1 = new ClampedProgressBar(0, BarMax, Panel1);
+    ProgressBar1->setGeometry(80, 16, 297, 9);
+
+    for (QWidget *w : Panel1->findChildren<QWidget *>())
+        w->setFocusPolicy(Qt::NoFocus);
+}
+
+void TForm1::createMenus()
+{
+    QMenuBar *MainMenu1 = menuBar();
+    MainMenu1->setFocusPolicy(Qt::NoFocus);
+
+    Plik1 = MainMenu1->addMenu(QStringLiteral("File"));
+    Start2 = Plik1->addAction(QStringLiteral("&Start"), this, [this] { Label1Click(Start2); });
+    N1 = Plik1->addSeparator();
+    Zakocz2 = Plik1->addAction(QStringLiteral("&Close"), this, [this] { Zakocz1Click(Zakocz2); });
+
+    Opcje1 = MainMenu1->addMenu(QStringLiteral("&Option"));
+    Poziom1 = Opcje1->addAction(QStringLiteral("&Level"), this, [this] { Poziom1Click(Poziom1); });
+    Wygld1 = Opcje1->addAction(QStringLiteral("Shape"), this, [this] { Wygld1Click(Wygld1); });
+    Prdko1 = Opcje1->addAction(QStringLiteral("Speed"), this, [this] { Prdko1Click(Prdko1); });
+
+    Pomoc1 = MainMenu1->addMenu(QStringLiteral("Help"));
+    Pomoc2 = Pomoc1->addAction(QStringLiteral("Help"), this, [this] { Pomoc2Click(Pomoc2); });
+    Oprogramie1 = Pomoc1->addAction(QStringLiteral("About"), this, [this] { Oprogramie1Click(Oprogramie1); });
+
+    PopupMenu1 = new QMenu(this);
+    Start1 = PopupMenu1->addAction(QStringLiteral("Start"), this, [this] { Label1Click(Start1); });
+    N2 = PopupMenu1->addSeparator();
+    Stopetrudnoci1 = PopupMenu1->addAction(QStringLiteral("Level"), this, [this] { Poziom1Click(Stopetrudnoci1); });
+    Pomoc3 = PopupMenu1->addAction(QStringLiteral("Help"), this, [this] { Pomoc2Click(Pomoc3); });
+    N3 = PopupMenu1->addSeparator();
+    Zakocz1 = PopupMenu1->addAction(QStringLiteral("Close"), this, [this] { Zakocz1Click(Zakocz1); });
+}
+
+// The sky and the paint box take whatever lies above the panel; the panel
+// keeps its height along the bottom.
+void TForm1::layoutClient()
+{
+    const int w = m_client->width();
+    const int h = m_client->height();
+    const int fieldHeight = std::max(0, h - PanelHeight);
+    Image1->setGeometry(0, 0, w, fieldHeight);
+    PaintBox1->setGeometry(0, 0, w, fieldHeight);
+    Panel1->setGeometry(0, h - PanelHeight, w, PanelHeight);
+}
+
+void TForm1::FormCreate(QObject *)
+{
+    StarGoal = EasyGoal;
+    CraftStep = NormalStep;
+    AppDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
+    // Taken once from the designed size; stretching the window later does not change them.
+    FieldHeight = PaintBox1->height();
+    FieldWidth = PaintBox1->width();
+    CraftY = StartPlace;
+    CraftX = StartPlace;
+    CraftRadius = StartRadius;
+    AnimatedImage1->move(CraftX, CraftY);
+}
+
+void TForm1::FormActivate(QObject *)
+{
+    LoadSky();
+}
+
+void DrawCraft(int X, int Y, quint16 R)
+{
+    paintCraft(X, Y, R, clRed);
+}
+
+void EraseCraft(int X, int Y, quint16 R)
+{
+    paintCraft(X, Y, R, clSilver);
+}
+
+void TForm1::FormKeyDown(QObject *, quint16 &Key, Qt::KeyboardModifiers)
+{
+    EraseCraft(CraftX, CraftY, quint16(CraftRadius));
+    const GameRules::Place moved =
+        GameRules::steer({CraftX, CraftY}, Key, CraftStep, FieldWidth, FieldHeight);
+    CraftX = moved.x;
+    CraftY = moved.y;
+    DrawCraft(CraftX, CraftY, quint16(CraftRadius));
+
+    if (!GameRules::touches(CraftX, CraftY, AnimatedImageGold->x(), AnimatedImageGold->y()))
+        return;
+    Graj(CueStar);
+    AnimatedImageGold->hide();
+    PlaceSprite(AnimatedImageGold, StarThreshold, StarOffset);
+    LoadSky();
+    AnimatedImageGold->show();
+    // The label is the master copy of the score.
+    Score = Label3->text().toInt() + 1;
+    Label3->setText(QString::number(Score));
+}
+
+void PlaceSprite(TAnimatedImage *Sprite, int Threshold, int Offset)
+{
+    QRandomGenerator random(PlacementSeed());
+    // Every pass moves the sprite; only the last one decides where it stays.
+    for (int left : GameRules::placementPasses(FieldWidth, Threshold, Offset, random))
+        Sprite->move(left, Sprite->y());
+    for (int top : GameRules::placementPasses(FieldHeight, Threshold, Offset, random))
+        Sprite->move(Sprite->x(), top);
+}
+
+void TForm1::Timer2Timer(QObject *)
+{
+    PlaceSprite(AnimatedImage1, FaceThreshold, FaceOffset);
+}
+
+// Each step reads the bar afresh: an outcome's message box runs a nested
+// event loop in which this handler may run again.
+void TForm1::Timer1Timer(QObject *)
+{
+    if (OpcjeForm && OpcjeForm->RadioGroup3->itemIndex() == TurboItem
+        && ProgressBar1->position() != TurboSkipAt)
+        ProgressBar1->setPosition(ProgressBar1->position() - 1);
+    ProgressBar1->setPosition(ProgressBar1->position() - 1);
+    if (GameRules::touches(CraftX, CraftY, AnimatedImage1->x(), AnimatedImage1->y())
+        && ProgressBar1->position() < FaceBonusCeiling) {
+        Graj(CueFace);
+        ProgressBar1->setPosition(ProgressBar1->position() + FaceBonus);
+    }
+    if (Score >= GameRules::halfGoal(StarGoal))
+        Image3->show();
+    if (Score >= StarGoal)
+        EndRound(true, true);
+    if (ProgressBar1->position() == TimeUp)
+        EndRound(Score >= GameRules::halfGoal(StarGoal), false);
+}
+
+void EndRound(bool Passed, bool FullGoal)
+{
+    if (Passed) {
+        Form1->Timer1->stop();
+        Form1->AnimatedImage1->resize(GrownFace);
+        Form1->Graj(CueApplause);
+        if (FullGoal) {
+            Form1->Image4->show();
+            MessageBox::show(Form1, QStringLiteral("You Won! Try higher level"),
+                             QStringLiteral("Congratulations"), QMessageBox::Information);
+            Form1->Image4->hide();
+        } else {
+            MessageBox::show(Form1, QStringLiteral("Scoring half of stars"),
+                             QStringLiteral("Congratulations"), QMessageBox::Information);
+        }
+        Form1->Label3->setText(QStringLiteral("0"));
+        Score = 0;
+        Form1->ProgressBar1->setPosition(BarMax);
+        Form1->Image3->hide();
+    } else {
+        MessageBox::show(Form1, QStringLiteral("Poorly, try again!"), QStringLiteral("Information"),
+                         QMessageBox::Warning);
+        Form1->Label3->setText(QStringLiteral("0"));
+        Form1->ProgressBar1->setPosition(BarMax);
+    }
+    if (!Form1->Timer1->isActive())
+        Form1->Timer1->start();
+}
+
+void LoadSky()
+{
+    if (!Form1->Image3->isHidden()) {
+        const QImage clouds = loadBitmapFile(AppDir + QStringLiteral("Chmury.bmp"), MaxCloudPixels);
+        Form1->Image1->setPicture(clouds.isNull() ? Form1->ImageNoc : clouds);
+    } else {
+        Form1->Image1->setPicture(Form1->ImageNoc);
+    }
+}
+
+void TForm1::Graj(int Kind)
+{
+    try {
+        switch (Kind) {
+        case CueFace: MediaPlayer1->setFileName(AppDir + QStringLiteral("Buzka.wav")); break;
+        case CueStar: MediaPlayer1->setFileName(AppDir + QStringLiteral("Star.wav")); break;
+        case CueApplause: MediaPlayer1->setFileName(AppDir + QStringLiteral("Oklaski.wav")); break;
+        default: break;
+        }
+        MediaPlayer1->open();
+        MediaPlayer1->play();
+    } catch (const std::exception &) {
+        setWindowTitle(SoundWarning);
+    }
+}
+
+void TForm1::Label1Click(QObject *)
+{
+    // Before the sacks are hidden, so a showing first sack still brings the clouds.
+    LoadSky();
+    Label3->setText(QStringLiteral("0"));
+    ProgressBar1->setPosition(BarMax);
+    Image3->hide();
+    Image4->hide();
+    Score = 0;
+}
+
+void TForm1::Zakocz1Click(QObject *)
+{
+    // exit() rather than quit(): quit() first asks every window to close,
+    // and the About box refuses.
+    QCoreApplication::exit(0);
+}
+
+void TForm1::showOptionsPage(int page)
+{
+    OpcjeForm->show();
+    OpcjeForm->PageControl1->setCurrentIndex(page);
+}
+
+void TForm1::Poziom1Click(QObject *)
+{
+    showOptionsPage(0);
+}
+
+void TForm1::Wygld1Click(QObject *)
+{
+    showOptionsPage(1);
+}
+
+void TForm1::Prdko1Click(QObject *)
+{
+    showOptionsPage(2);
+}
+
+void TForm1::Pomoc2Click(QObject *)
+{
+    OpisForm->exec();
+}
+
+void TForm1::Oprogramie1Click(QObject *)
+{
+    AboutBox->show();
+}
+
+void TForm1::FitToWorkArea()
+{
+    QScreen *s = screen();
+    if (!s)
+        return;
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    setGeometry(s->availableGeometry().marginsRemoved(frame));
+}
+
+void TForm1::WatchSideWindow(QWidget *window)
+{
+    window->installEventFilter(this);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_client) {
+        if (event->type() == QEvent::Resize)
+            layoutClient();
+    } else if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+        FitToWorkArea();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::keyPressEvent(QKeyEvent *event)
+{
+    quint16 key = virtualKey(event->key());
+    FormKeyDown(this, key, event->modifiers());
+}
+
+// No control takes the focus, so Tab is a key like any other.
+bool TForm1::focusNextPrevChild(bool)
+{
+    return false;
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent *event)
+{
+    PopupMenu1->popup(event->globalPos());
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    FitToWorkArea();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    Zakocz1Click(this);
+}

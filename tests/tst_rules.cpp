@@ -1,0 +1,148 @@
+#include "GameRules.h"
+
+#include <QTest>
+
+using GameRules::Place;
+Q_DECLARE_METATYPE(GameRules::Place)
+
+class TestRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void steering_data();
+    void steering();
+    void touch_data();
+    void touch();
+    void placementPasses_data();
+    void placementPasses();
+    void placementReachesBothEnds();
+};
+
+namespace {
+constexpr int W = 639;
+constexpr int H = 384;
+}
+
+void TestRules::steering_data()
+{
+    QTest::addColumn<Place>("from");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QList<Place>>("path");
+
+    const int L = GameRules::KeyLeft, U = GameRules::KeyUp, R = GameRules::KeyRight, D = GameRules::KeyDown;
+    QTest::newRow("left stops at a small negative") << Place{15, 15} << QList<int>{L, L, L, L} << 10
+                                                    << QList<Place>{{5, 15}, {-5, 15}, {-5, 15}, {-5, 15}};
+    QTest::newRow("up stops at a small negative") << Place{15, 15} << QList<int>{U, U, U} << 10
+                                                  << QList<Place>{{15, 5}, {15, -5}, {15, -5}};
+    QTest::newRow("turbo left from the start stops at 0") << Place{15, 15} << QList<int>{L, L} << 15
+                                                          << QList<Place>{{0, 15}, {0, 15}};
+    QTest::newRow("turbo off the grid") << Place{25, 15} << QList<int>{L, L, L} << 15
+                                        << QList<Place>{{10, 15}, {-5, 15}, {-5, 15}};
+    QTest::newRow("right stays below the width") << Place{619, 15} << QList<int>{R, R} << 10
+                                                 << QList<Place>{{629, 15}, {629, 15}};
+    QTest::newRow("right one short of the width") << Place{628, 15} << QList<int>{R} << 10
+                                                  << QList<Place>{{638, 15}};
+    QTest::newRow("down stays below the height") << Place{15, 364} << QList<int>{D, D} << 10
+                                                 << QList<Place>{{15, 374}, {15, 374}};
+    QTest::newRow("other keys stand still") << Place{15, 15} << QList<int>{0, 65, 36, 41} << 10
+                                            << QList<Place>{{15, 15}, {15, 15}, {15, 15}, {15, 15}};
+}
+
+void TestRules::steering()
+{
+    QFETCH(Place, from);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, step);
+    QFETCH(QList<Place>, path);
+
+    Place craft = from;
+    for (int i = 0; i < keys.size(); ++i) {
+        craft = GameRules::steer(craft, keys[i], step, W, H);
+        QCOMPARE(craft.x, path[i].x);
+        QCOMPARE(craft.y, path[i].y);
+    }
+}
+
+void TestRules::touch_data()
+{
+    QTest::addColumn<Place>("craft");
+    QTest::addColumn<Place>("sprite");
+    QTest::addColumn<bool>("touching");
+
+    QTest::newRow("top too high above") << Place{15, 15} << Place{5, 0} << false;
+    QTest::newRow("caught from above") << Place{15, 15} << Place{5, 6} << true;
+    QTest::newRow("craft on the sprite") << Place{15, 15} << Place{15, 15} << true;
+    QTest::newRow("x at left + 15") << Place{30, 15} << Place{15, 15} << false;
+    QTest::newRow("x at left + 14") << Place{29, 15} << Place{15, 15} << true;
+    QTest::newRow("x at left - 10") << Place{5, 15} << Place{15, 15} << false;
+    QTest::newRow("x at left - 9") << Place{6, 15} << Place{15, 15} << true;
+    QTest::newRow("y at top - 15") << Place{15, 0} << Place{15, 15} << false;
+    QTest::newRow("y at top - 14") << Place{15, 1} << Place{15, 15} << true;
+    QTest::newRow("y at top + 10") << Place{15, 25} << Place{15, 15} << false;
+    QTest::newRow("y at top + 9") << Place{15, 24} << Place{15, 15} << true;
+    QTest::newRow("negative places") << Place{-5, -10} << Place{-15, -15} << true;
+}
+
+void TestRules::touch()
+{
+    QFETCH(Place, craft);
+    QFETCH(Place, sprite);
+    QFETCH(bool, touching);
+    QCOMPARE(GameRules::touches(craft.x, craft.y, sprite.x, sprite.y), touching);
+}
+
+void TestRules::placementPasses_data()
+{
+    QTest::addColumn<int>("fieldSize");
+    QTest::addColumn<int>("threshold");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("passes");
+
+    QTest::newRow("star across") << W << 30 << 15 << 34;
+    QTest::newRow("star down") << H << 30 << 15 << 9;
+    QTest::newRow("face across") << W << 5 << 25 << 59;
+    QTest::newRow("face down") << H << 5 << 25 << 34;
+    QTest::newRow("star, field of 299") << 299 << 30 << 15 << 0;
+    QTest::newRow("star, field of exactly 300") << 300 << 30 << 15 << 1;
+    QTest::newRow("face, field of 49") << 49 << 5 << 25 << 0;
+}
+
+void TestRules::placementPasses()
+{
+    QFETCH(int, fieldSize);
+    QFETCH(int, threshold);
+    QFETCH(int, offset);
+    QFETCH(int, passes);
+
+    for (quint32 seed : {0u, 1u, 86399999u}) {
+        QRandomGenerator random(seed);
+        const std::vector<int> values = GameRules::placementPasses(fieldSize, threshold, offset, random);
+        QCOMPARE(int(values.size()), passes);
+        for (size_t k = 0; k < values.size(); ++k) {
+            const int i = threshold + int(k);
+            QVERIFY2(values[k] >= -offset && values[k] <= 10 * i - 1 - offset,
+                     qPrintable(QStringLiteral("pass %1 gave %2").arg(i).arg(values[k])));
+        }
+    }
+}
+
+// The last pass decides the place: over many fixed seeds it must reach both
+// ends of its range, -offset and 10·n − 1 − offset, and never beyond.
+void TestRules::placementReachesBothEnds()
+{
+    int lowest = INT_MAX;
+    int highest = INT_MIN;
+    for (quint32 seed = 0; seed < 20000; ++seed) {
+        QRandomGenerator random(seed);
+        const int left = GameRules::placementPasses(W, 30, 15, random).back();
+        lowest = std::min(lowest, left);
+        highest = std::max(highest, left);
+    }
+    QCOMPARE(lowest, -15);
+    QCOMPARE(highest, 614);
+}
+
+QTEST_APPLESS_MAIN(TestRules)
+#include "tst_rules.moc"
