@@ -5,9 +5,16 @@
 #include "kit/MediaPlayer.h"
 #include "kit/MessageBox.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <functional>
+#include <memory>
 
 // All five windows, created as the program creates them, with the game's
 // clocks stopped so a test drives every tick itself.
@@ -15,6 +22,8 @@ struct FormFixture
 {
     FormFixture()
     {
+        // As a fresh process would have it.
+        Score = 0;
         CreateForms();
         Form1->Timer1->stop();
         Form1->Timer2->stop();
@@ -55,11 +64,41 @@ public:
     int stops = 0;
     QByteArray lastSamples;
 
+    // The cues in the order they were started, by file name.
+    QStringList played;
+
     bool isAvailable() const override { return available; }
     void start(const QAudioFormat &, const QByteArray &samples) override
     {
         ++starts;
         lastSamples = samples;
+        played.append(QFileInfo(Form1->MediaPlayer1->fileName()).fileName());
     }
     void stop() override { ++stops; }
+};
+
+// Gives the main window a player that records instead of sounding.
+inline RecordingOutput *installRecordingPlayer()
+{
+    auto output = std::make_unique<RecordingOutput>();
+    RecordingOutput *recorder = output.get();
+    delete Form1->MediaPlayer1;
+    Form1->MediaPlayer1 = new MediaPlayer(std::move(output), Form1);
+    return recorder;
+}
+
+// A folder standing in for the one beside the executable, holding the named
+// run-time files copied from the source tree; AppDir points at it.
+struct DataDir
+{
+    QTemporaryDir dir;
+
+    explicit DataDir(const QStringList &files = {QStringLiteral("Buzka.wav"), QStringLiteral("Star.wav"),
+                                                 QStringLiteral("Oklaski.wav"), QStringLiteral("Chmury.bmp")})
+    {
+        for (const QString &name : files)
+            QFile::copy(QStringLiteral(ZOZIROVI_SOURCE_DIR "/data/") + name, path(name));
+        AppDir = dir.path() + QLatin1Char('/');
+    }
+    QString path(const QString &name) const { return dir.filePath(name); }
 };
