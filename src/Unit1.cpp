@@ -542,6 +542,17 @@ void TForm1::showEvent(QShowEvent *event)
     FitToWorkArea();
 }
 
+bool TForm1::event(QEvent *event)
+{
+    // The window manager's frame is only known once the window is up: fit
+    // again then, so the frame and not just the client fills the work area.
+    if (event->type() == QEvent::WindowActivate && !m_frameKnown) {
+        m_frameKnown = true;
+        FitToWorkArea();
+    }
+    return QMainWindow::event(event);
+}
+
 void TForm1::closeEvent(QCloseEvent *event)
 {
     event->accept();

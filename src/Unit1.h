@@ -112,6 +112,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -122,6 +123,7 @@ private:
     void showOptionsPage(int page);
 
     QWidget *m_client = nullptr;
+    bool m_frameKnown = false;
 };
 
 extern TForm1 *Form1;
