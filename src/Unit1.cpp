@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QExposeEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -510,7 +511,19 @@ void TForm1::WatchSideWindow(QWidget *window)
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_client) {
+    if (watched == windowHandle()) {
+        // Whatever was drawn on the playfield is gone where the window is uncovered.
+        if (event->type() == QEvent::Expose) {
+            const QPoint offset = PaintBox1->mapTo(this, QPoint(0, 0));
+            // The exposed region is still what the platform reports for a widget's window.
+            QT_WARNING_PUSH
+            QT_WARNING_DISABLE_DEPRECATED
+            const QRegion exposed = static_cast<QExposeEvent *>(event)->region();
+            QT_WARNING_POP
+            for (const QRect &r : exposed)
+                PaintBox1->wipe(r.translated(-offset));
+        }
+    } else if (watched == m_client) {
         if (event->type() == QEvent::Resize)
             layoutClient();
     } else if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
@@ -539,6 +552,10 @@ void TForm1::contextMenuEvent(QContextMenuEvent *event)
 void TForm1::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    if (QWindow *w = windowHandle(); w && !m_watchingExpose) {
+        w->installEventFilter(this);
+        m_watchingExpose = true;
+    }
     FitToWorkArea();
 }
 

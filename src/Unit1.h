@@ -124,6 +124,7 @@ private:
 
     QWidget *m_client = nullptr;
     bool m_frameKnown = false;
+    bool m_watchingExpose = false;
 };
 
 extern TForm1 *Form1;

@@ -12,6 +12,8 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QExposeEvent>
+#include <QWindow>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -34,6 +36,7 @@ private slots:
     void craftColoursAndTrail_data();
     void craftColoursAndTrail();
     void wipingTheDrawing();
+    void uncoveringWipesTheExposedArea();
     void barClamps_data();
     void barClamps();
     void startResetsTheRound_data();
@@ -204,6 +207,26 @@ void TestMainWindow::wipingTheDrawing()
     Form1->PaintBox1->wipeAll();
     QCOMPARE(qAlpha(pixel(22, 30)), 0);
     QCOMPARE(qAlpha(pixel(20, 20)), 0);
+}
+
+void TestMainWindow::uncoveringWipesTheExposedArea()
+{
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QTest::keyClick(Form1, Qt::Key_Down); // craft at (15, 25)
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(Form1, Qt::Key_Right); // trail along to (215, 25)
+    QCOMPARE(pixel(220, 30), qRgb(255, 0, 0));
+    QCOMPARE(pixel(100, 30), qRgb(192, 192, 192));
+
+    // Something covered the left part of the playfield and went away.
+    const QPoint field = Form1->PaintBox1->mapTo(Form1, QPoint(0, 0));
+    QExposeEvent uncovered(QRegion(QRect(field + QPoint(0, 0), QSize(150, 100))));
+    QCoreApplication::sendEvent(Form1->windowHandle(), &uncovered);
+
+    QCOMPARE(qAlpha(pixel(100, 30)), 0);
+    QCOMPARE(pixel(160, 30), qRgb(192, 192, 192));
+    QCOMPARE(pixel(220, 30), qRgb(255, 0, 0));
 }
 
 void TestMainWindow::barClamps_data()
