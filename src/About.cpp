@@ -1,0 +1,203 @@
+#include "About.h"
+
+#include "Rekl.h"
+#include "kit/ClickLabel.h"
+#include "kit/FitText.h"
+#include "kit/LinkOpener.h"
+#include "kit/Metafile.h"
+#include "kit/MetafileView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+TAboutBox *AboutBox = nullptr;
+
+namespace {
+
+constexpr QSize ClientSize(327, 280);
+// The two places OK and "Advertising" trade.
+constexpr int LeftPlace = 56;
+constexpr int RightPlace = 184;
+
+QFont pixelFont(int pixels)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QLabel *makeLabel(QLabel *label, QPoint place, int fontPixels = 0)
+{
+    if (fontPixels)
+        label->setFont(pixelFont(fontPixels));
+    label->move(place);
+    label->adjustSize();
+    return label;
+}
+
+// Keeps a label clear of whatever starts at `right`, condensing its text if need be.
+void fitBefore(QLabel *label, int right)
+{
+    FitText::condenseToFit(label, right - 3 - label->x());
+    label->adjustSize();
+}
+
+ClickLabel *makeLink(const QString &text, QPoint place, const QString &hint, QWidget *parent)
+{
+    auto *link = new ClickLabel(text, parent);
+    QFont font = pixelFont(11);
+    font.setUnderline(true);
+    link->setFont(font);
+    QPalette palette = link->palette();
+    palette.setColor(QPalette::WindowText, Qt::blue);
+    link->setPalette(palette);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setToolTip(hint);
+    makeLabel(link, place);
+    return link;
+}
+
+// The glyph's bottom-left colour is its background and is left undrawn.
+QIcon transparentGlyph(const QString &path)
+{
+    const QImage image(path);
+    if (image.isNull())
+        return {};
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setMask(pixmap.createMaskFromColor(image.pixelColor(0, image.height() - 1), Qt::MaskInColor));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+TAboutBox::TAboutBox(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("About"));
+    // No system menu and no close box: the way out is "Advertising".
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(ClientSize);
+    setFont(pixelFont(11));
+
+    Panel1 = new QFrame(this);
+    Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Panel1->setGeometry(7, 9, 313, 230);
+
+    ProgramIcon = new MetafileView(Panel1);
+    ProgramIcon->setGeometry(8, 8, 153, 97);
+    QFile picture(QStringLiteral(":/Rakieta.wmf"));
+    if (picture.open(QIODevice::ReadOnly)) {
+        if (std::optional<Metafile> rocket = Metafile::fromData(picture.readAll()))
+            ProgramIcon->setMetafile(*rocket);
+    }
+
+    ProductName = makeLabel(new QLabel(QStringLiteral("Game:"), Panel1), {168, 16});
+    Label1 = makeLabel(new QLabel(QStringLiteral("Zozirovi"), Panel1), {168, 32}, 16);
+    Version = makeLabel(new QLabel(QStringLiteral("Version 1.2.2"), Panel1), {168, 64});
+    Label2 = makeLabel(new QLabel(QStringLiteral("Freeware"), Panel1), {168, 80});
+    Copyright = makeLabel(new QLabel(QStringLiteral("Copyright"), Panel1), {8, 113});
+    fitBefore(Copyright, 58);
+    Label3 = makeLabel(new QLabel(QStringLiteral("© Lumenko"), Panel1), {58, 113});
+    Comments = new QLabel(QStringLiteral("Jan Gwiazda"), Panel1);
+    Comments->setFont(pixelFont(19));
+    Comments->setWordWrap(true);
+    Comments->setGeometry(8, 128, 151, 24);
+    Label6 = makeLabel(new QLabel(QStringLiteral("e-mail:"), Panel1), {8, 153});
+    fitBefore(Label6, 42);
+    Label7 = makeLink(QStringLiteral("lumenko@example.com"), {42, 153}, QStringLiteral("send me e-mail"), Panel1);
+    connect(Label7, &ClickLabel::clicked, this, [this] { Label7Click(Label7); });
+    Label8 = makeLink(QStringLiteral("www.lumenko.example.com"), {8, 173}, QStringLiteral("visit my site"), Panel1);
+    connect(Label8, &ClickLabel::clicked, this, [this] { Label8Click(Label8); });
+    Label5 = makeLabel(new QLabel(QStringLiteral("Polish version of this and othe games, you can download from:"),
+                                  Panel1),
+                       {8, 193});
+    fitBefore(Label5, Panel1->width() - Panel1->frameWidth() - 2);
+    Label4 = makeLink(QStringLiteral("www.example.net/gry"), {8, 208},
+                      QStringLiteral("Polska wersja tego i innych programow"), Panel1);
+    connect(Label4, &ClickLabel::clicked, this, [this] { Label4Click(Label4); });
+
+    BitBtn1 = new QPushButton(transparentGlyph(QStringLiteral(":/Oko.bmp")), QStringLiteral("Advertising"), this);
+    BitBtn1->setIconSize(QSize(18, 17));
+    BitBtn1->setGeometry(LeftPlace, 248, 83, 25);
+    BitBtn1->setToolTip(QStringLiteral("Look my advertising"));
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(BitBtn1); });
+
+    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    BitBtn2->setGeometry(RightPlace, 248, 83, 25);
+    BitBtn2->setDefault(true);
+    connect(BitBtn2, &QPushButton::clicked, this, [this] {
+        setResult(QDialog::Accepted);
+        BitBtn2Click(BitBtn2);
+    });
+
+    setTabOrder(BitBtn1, BitBtn2);
+    BitBtn1->setFocus();
+}
+
+void TAboutBox::BitBtn1Click(QObject *)
+{
+    FormReklama->show();
+    hide();
+}
+
+// The box is not modal, so OK closes nothing: it only trades places with "Advertising".
+void TAboutBox::BitBtn2Click(QObject *)
+{
+    if (BitBtn2->x() == RightPlace) {
+        BitBtn2->move(LeftPlace, BitBtn2->y());
+        BitBtn1->move(RightPlace, BitBtn1->y());
+    } else {
+        BitBtn2->move(RightPlace, BitBtn2->y());
+        BitBtn1->move(LeftPlace, BitBtn1->y());
+    }
+}
+
+void TAboutBox::Label4Click(QObject *)
+{
+    OpenLink(QStringLiteral("http://www.example.net/gry"));
+}
+
+void TAboutBox::Label7Click(QObject *)
+{
+    OpenLink(QStringLiteral("mailto:lumenko@example.com"));
+}
+
+void TAboutBox::Label8Click(QObject *)
+{
+    OpenLink(QStringLiteral("http://www.lumenko.example.com"));
+}
+
+// Centred on the screen the first time; afterwards it comes back where it was left.
+void TAboutBox::setVisible(bool visible)
+{
+    if (visible && !m_placed) {
+        m_placed = true;
+        QScreen *s = parentWidget() ? parentWidget()->screen() : screen();
+        if (s)
+            move(s->geometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    QDialog::setVisible(visible);
+}
+
+// There is no cancel button, so Escape has nothing to press.
+void TAboutBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// Without a close box, a close request (Alt+F4) is refused as well.
+void TAboutBox::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+}

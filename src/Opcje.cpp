@@ -1,0 +1,234 @@
+#include "Opcje.h"
+
+#include "Unit1.h"
+#include "kit/FitText.h"
+#include "kit/PixelImage.h"
+#include "kit/RadioGroup.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTabWidget>
+
+TOpcjeForm *OpcjeForm = nullptr;
+
+namespace {
+
+constexpr QSize ClientSize(406, 157);
+
+// Stars to win a round, by item of RadioGroup1.
+constexpr int LevelGoals[] = {20, 50, 100};
+
+struct Speed
+{
+    int step;
+    QPoint after;
+    int beforeTop;
+};
+constexpr Speed NormalSpeed{10, {224, 48}, 48};
+constexpr Speed TurboSpeed{15, {240, 72}, 72};
+
+const QColor clRed(255, 0, 0);
+
+QFont pixelFont(int pixels)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QLabel *makeLabel(const QString &text, QPoint place, int fontPixels, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(pixelFont(fontPixels));
+    label->move(place);
+    label->adjustSize();
+    return label;
+}
+
+TShape *makeShape(const QRect &place, QWidget *parent)
+{
+    auto *shape = new TShape(parent);
+    shape->setGeometry(place);
+    shape->setBrushColor(clRed);
+    return shape;
+}
+
+// Sets StarGoal from the chosen level; no choice leaves it as it is.
+void takeLevel(const RadioGroup *group)
+{
+    const int item = group->itemIndex();
+    if (item >= 0 && item < int(std::size(LevelGoals)))
+        StarGoal = LevelGoals[item];
+}
+
+} // namespace
+
+TShape::TShape(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TShape::setShape(ShapeType shape)
+{
+    if (shape == m_shape)
+        return;
+    m_shape = shape;
+    update();
+}
+
+void TShape::setBrushColor(const QColor &color)
+{
+    m_brush = color;
+    update();
+}
+
+void TShape::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(m_brush);
+    const int side = std::min(width(), height()) - 1;
+    const QRect box((width() - 1 - side) / 2, (height() - 1 - side) / 2, side, side);
+    if (m_shape == stCircle) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.drawEllipse(box);
+    } else {
+        p.drawRect(box);
+    }
+}
+
+TOpcjeForm::TOpcjeForm(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Option"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(ClientSize);
+    setFont(pixelFont(11));
+
+    Bevel1 = new QFrame(this);
+    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Bevel1->setGeometry(296, 32, 97, 41);
+
+    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    BitBtn1->setGeometry(304, 40, 83, 25);
+    BitBtn1->setDefault(true);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        setResult(QDialog::Accepted);
+        BitBtn1Click(BitBtn1);
+    });
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setGeometry(8, 8, 273, 138);
+    PageControl1->setFont(pixelFont(13));
+
+    TabSheet1 = new QWidget;
+    PageControl1->addTab(TabSheet1, QStringLiteral("Level"));
+    RadioGroup1 = new RadioGroup(QString(),
+                                 {QStringLiteral("Easy"), QStringLiteral("Medium"), QStringLiteral("Difficult")},
+                                 TabSheet1);
+    RadioGroup1->setGeometry(5, -3, 97, 105);
+    RadioGroup1->setFont(pixelFont(16));
+    RadioGroup1->setItemIndex(0);
+    // The Level page has its hints switched off: the group keeps its hint but never shows it.
+    RadioGroup1->setToolTip(QStringLiteral("Zaznacz stopień trudności"));
+    RadioGroup1->installEventFilter(this);
+    connect(RadioGroup1, &RadioGroup::clicked, this, [this] { RadioGroup1Click(RadioGroup1); });
+    Label2 = makeLabel(QStringLiteral("2 x"), {118, 47}, 23, TabSheet1);
+    Image1 = new PixelImage(TabSheet1);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/Worek.bmp")));
+    Image1->move(159, 31);
+    Image1->adjustSize();
+    Label1 = makeLabel(QStringLiteral("= 20"), {197, 46}, 23, TabSheet1);
+
+    TabSheet2 = new QWidget;
+    PageControl1->addTab(TabSheet2, QStringLiteral("Shape"));
+    CheckBox1 = new QCheckBox(QStringLiteral("Your spacecraft is rectangular"), TabSheet2);
+    CheckBox1->setGeometry(14, 25, 201, 17);
+    CheckBox1->setFont(pixelFont(13));
+    FitText::condenseToFit(CheckBox1, CheckBox1->width());
+    CheckBox1->setToolTip(QStringLiteral("Zmień kształt swojego pojazdu"));
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(CheckBox1); });
+    Shape2 = makeShape({105, 64, 10, 10}, TabSheet2);
+
+    TabSheet3 = new QWidget;
+    PageControl1->addTab(TabSheet3, QStringLiteral("Speed"));
+    RadioGroup3 = new RadioGroup(QStringLiteral("Your spacecraft"),
+                                 {QStringLiteral("Normal speed"), QStringLiteral("Turbo")}, TabSheet3);
+    RadioGroup3->setGeometry(16, 16, 185, 81);
+    RadioGroup3->setFont(pixelFont(16));
+    RadioGroup3->setItemIndex(0);
+    RadioGroup3->setToolTip(QStringLiteral("Zaznacz prędkość swojego pojazdu"));
+    connect(RadioGroup3, &RadioGroup::clicked, this, [this] { RadioGroup3Click(RadioGroup3); });
+    Shape3 = makeShape({208, 48, 15, 15}, TabSheet3);
+    Shape4 = makeShape({224, 48, 15, 15}, TabSheet3);
+
+    PageControl1->setCurrentIndex(0);
+    setTabOrder(PageControl1, BitBtn1);
+    // The tabs, not OK, have the focus when the window first shows.
+    PageControl1->setFocus();
+}
+
+void TOpcjeForm::RadioGroup1Click(QObject *)
+{
+    takeLevel(RadioGroup1);
+    Label1->setText(QStringLiteral("= ") + QString::number(StarGoal));
+    Label1->adjustSize();
+}
+
+// The label keeps whatever it last showed; only the goal is taken again.
+void TOpcjeForm::BitBtn1Click(QObject *)
+{
+    takeLevel(RadioGroup1);
+    hide();
+}
+
+void TOpcjeForm::CheckBox1Click(QObject *)
+{
+    Shape2->setShape(CheckBox1->isChecked() ? TShape::stSquare : TShape::stCircle);
+}
+
+void TOpcjeForm::RadioGroup3Click(QObject *)
+{
+    const Speed &speed = RadioGroup3->itemIndex() == 0 ? NormalSpeed : TurboSpeed;
+    CraftStep = speed.step;
+    Shape4->move(speed.after);
+    Shape3->move(Shape3->x(), speed.beforeTop);
+}
+
+// Centred on the screen the first time; afterwards it comes back where it was left.
+void TOpcjeForm::setVisible(bool visible)
+{
+    if (visible && !m_placed) {
+        m_placed = true;
+        QScreen *s = parentWidget() ? parentWidget()->screen() : screen();
+        if (s)
+            move(s->geometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    QDialog::setVisible(visible);
+}
+
+// There is no cancel button, so Escape has nothing to press.
+void TOpcjeForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TOpcjeForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == RadioGroup1 && event->type() == QEvent::ToolTip)
+        return true;
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,107 @@
+#include "Opis.h"
+
+#include "kit/FitText.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+TOpisForm *OpisForm = nullptr;
+
+namespace {
+
+constexpr QSize ClientSize(464, 326);
+
+// The rules as the player reads them, spacing and all.
+const QStringList Description = {
+    QStringLiteral("Game description:"),
+    QString(),
+    QStringLiteral("To win you must  collect  all stars on the sky, before line "),
+    QStringLiteral("time leave."),
+    QStringLiteral("Use the keyboard arrows for move your spacecraft and "),
+    QStringLiteral("catch stars to sack."),
+    QStringLiteral("When two sacks are full of stars, you win and hear "),
+    QStringLiteral("congratulations. "),
+    QStringLiteral("In option menu you can choice: difficult level, speed, "),
+    QStringLiteral("shape of  your spacecraft ."),
+    QStringLiteral("If you catch \"smiling face\" your time increase."),
+    QStringLiteral("Click \"Start\" button to begin new game."),
+    QString(),
+};
+
+QFont pixelFont(int pixels)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(pixels);
+    return font;
+}
+
+} // namespace
+
+TOpisForm::TOpisForm(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Description"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(ClientSize);
+    setFont(pixelFont(11));
+
+    Bevel1 = new QFrame(this);
+    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Bevel1->setGeometry(8, 8, 449, 273);
+
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setGeometry(175, 292, 122, 25);
+    OKBtn->setDefault(true);
+    connect(OKBtn, &QPushButton::clicked, this, [this] {
+        setResult(QDialog::Accepted);
+        OKBtnClick(OKBtn);
+    });
+
+    // Disabled, so the text can be neither edited, selected nor scrolled, and OK keeps the focus.
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setGeometry(16, 16, 433, 257);
+    // Every line fits on one row and the whole text shows: a disabled memo cannot be scrolled.
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int textWidth = Memo1->width() - 2 * Memo1->frameWidth()
+                        - 2 * int(Memo1->document()->documentMargin()) - 2;
+    Memo1->setFont(FitText::condensed(pixelFont(16), Description, textWidth));
+    Memo1->setPlainText(Description.join(QLatin1Char('\n')));
+    Memo1->setReadOnly(true);
+    Memo1->setEnabled(false);
+
+    setTabOrder(OKBtn, Memo1);
+    OKBtn->setFocus();
+}
+
+// Hiding also ends the modal showing.
+void TOpisForm::OKBtnClick(QObject *)
+{
+    hide();
+}
+
+// Centred on the screen the first time; afterwards it comes back where it was left.
+void TOpisForm::setVisible(bool visible)
+{
+    if (visible && !m_placed) {
+        m_placed = true;
+        QScreen *s = parentWidget() ? parentWidget()->screen() : screen();
+        if (s)
+            move(s->geometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    QDialog::setVisible(visible);
+}
+
+// There is no cancel button, so Escape has nothing to press.
+void TOpisForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

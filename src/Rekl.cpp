@@ -1,0 +1,142 @@
+#include "Rekl.h"
+
+#include "Unit1.h"
+#include "kit/LinkOpener.h"
+#include "kit/StretchedImage.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+TFormReklama *FormReklama = nullptr;
+
+namespace {
+
+constexpr QSize ClientSize(292, 340);
+
+const QStringList Recommended = {
+    QStringLiteral("I recommended you my Software:"),
+    QStringLiteral("'Sky Jet' - arcade game, freeware"),
+    QStringLiteral("'Nutka' - music trainer, shareware"),
+    QStringLiteral("'Notesik' - desktop notes, freeware"),
+    QStringLiteral("'Teczka' - file finder, shareware"),
+};
+
+QFont pixelFont(int pixels)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// A button that reads like a link: blue, underlined, with the hand cursor.
+QPushButton *makeLinkButton(const QString &text, const QRect &place, const QString &hint, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    QFont font = pixelFont(11);
+    font.setUnderline(true);
+    button->setFont(font);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, Qt::blue);
+    button->setPalette(palette);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(hint);
+    button->setGeometry(place);
+    return button;
+}
+
+} // namespace
+
+TFormReklama::TFormReklama(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Advertising"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(ClientSize);
+    setFont(pixelFont(11));
+
+    Panel1 = new QFrame(this);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setGeometry(8, 8, 273, 281);
+
+    Image1 = new StretchedImage(Panel1);
+    Image1->setGeometry(13, 8, 244, 147);
+    Image1->setPicture(QImage(QStringLiteral(":/Reklama.jpg")));
+
+    // Read-only but enabled: the player may select and copy the names.
+    Memo1 = new QPlainTextEdit(Panel1);
+    Memo1->setGeometry(16, 168, 241, 73);
+    Memo1->setReadOnly(true);
+    // No scroll bars, as the five lines show at once.
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setPlainText(Recommended.join(QLatin1Char('\n')));
+    QPalette memoPalette = Memo1->palette();
+    memoPalette.setColor(QPalette::Base, QApplication::palette("QMenu").color(QPalette::Window));
+    Memo1->setPalette(memoPalette);
+
+    Button1 = makeLinkButton(QStringLiteral("e-mail"), {24, 248, 66, 20}, QStringLiteral("napisz do mnie"), Panel1);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+    Button2 = makeLinkButton(QStringLiteral("Download my software"), {106, 248, 143, 20},
+                             QStringLiteral("Odwiedź moją stronę w internecie"), Panel1);
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
+
+    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    BitBtn2->setGeometry(104, 304, 75, 25);
+    BitBtn2->setDefault(true);
+    connect(BitBtn2, &QPushButton::clicked, this, [this] {
+        setResult(QDialog::Accepted);
+        BitBtn2Click(BitBtn2);
+    });
+
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Memo1);
+    setTabOrder(Memo1, BitBtn2);
+    Button1->setFocus();
+}
+
+// The second address of the maker, shown nowhere on the window.
+void TFormReklama::Button1Click(QObject *)
+{
+    OpenLink(QStringLiteral("mailto:jan.gwiazda@example.org"));
+}
+
+void TFormReklama::Button2Click(QObject *)
+{
+    OpenLink(QStringLiteral("http://www.example.org/programy/"));
+}
+
+// Not the main window and not modal, so closing only hides it.
+void TFormReklama::BitBtn2Click(QObject *)
+{
+    close();
+}
+
+// Centred on the main window the first time; afterwards it comes back where it was left.
+void TFormReklama::setVisible(bool visible)
+{
+    if (visible && !m_placed) {
+        m_placed = true;
+        QPoint centre;
+        if (Form1)
+            centre = Form1->frameGeometry().center();
+        else if (QScreen *s = screen())
+            centre = s->geometry().center();
+        move(centre - QPoint(width() / 2, height() / 2));
+    }
+    QDialog::setVisible(visible);
+}
+
+// There is no cancel button, so Escape has nothing to press.
+void TFormReklama::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

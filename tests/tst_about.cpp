@@ -1,0 +1,499 @@
+#include "FormFixture.h"
+
+#include "About.h"
+#include "Rekl.h"
+#include "kit/ClickLabel.h"
+#include "kit/MetafileView.h"
+#include "kit/StretchedImage.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QUrl>
+
+// Stands in for the desktop and remembers every link it was asked to open.
+class LinkRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList opened;
+
+    LinkRecorder()
+    {
+        for (const char *scheme : {"mailto", "http", "https"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~LinkRecorder() override
+    {
+        for (const char *scheme : {"mailto", "http", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+
+public slots:
+    void open(const QUrl &url) { opened.append(url.toString()); }
+};
+
+class TestAbout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_forms = std::make_unique<FormFixture>(); }
+    void cleanup() { m_forms.reset(); }
+
+    void aboutWindow();
+    void aboutCannotBeClosed();
+    void aboutLabels_data();
+    void aboutLabels();
+    void labelsFitTheirPanel();
+    void pictures();
+    void okSwapsTheButtons_data();
+    void okSwapsTheButtons();
+    void enterOnFirstShowPressesAdvertising();
+    void advertisingLeavesTheAboutBox();
+    void advertisingWindow();
+    void advertisingMemo();
+    void advertisingClosing_data();
+    void advertisingClosing();
+    void linkTargets_data();
+    void linkTargets();
+    void linkLooks_data();
+    void linkLooks();
+
+private:
+    std::unique_ptr<FormFixture> m_forms;
+};
+
+namespace {
+
+// The window really holds the focus. (QTest::qWaitForWindowActive also counts
+// the main window's dialogs as active while the main window has the focus.)
+bool becomesActive(QWidget *window)
+{
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+QWidget *control(const QString &name)
+{
+    const QHash<QString, QWidget *> controls = {
+        {"ProductName", AboutBox->ProductName}, {"Label1", AboutBox->Label1},
+        {"Version", AboutBox->Version},         {"Label2", AboutBox->Label2},
+        {"Copyright", AboutBox->Copyright},     {"Label3", AboutBox->Label3},
+        {"Comments", AboutBox->Comments},       {"Label6", AboutBox->Label6},
+        {"Label7", AboutBox->Label7},           {"Label8", AboutBox->Label8},
+        {"Label5", AboutBox->Label5},           {"Label4", AboutBox->Label4},
+        {"Button1", FormReklama->Button1},      {"Button2", FormReklama->Button2},
+    };
+    return controls.value(name);
+}
+
+QColor textColour(const QWidget *w)
+{
+    return w->palette().color(qobject_cast<const QPushButton *>(w) ? QPalette::ButtonText : QPalette::WindowText);
+}
+
+void showAbout()
+{
+    Form1->show();
+    QVERIFY(becomesActive(Form1));
+    Form1->Oprogramie1->trigger();
+    QVERIFY(becomesActive(AboutBox));
+}
+
+} // namespace
+
+void TestAbout::aboutWindow()
+{
+    QCOMPARE(AboutBox->windowTitle(), QStringLiteral("About"));
+    QCOMPARE(AboutBox->size(), QSize(327, 280));
+    QCOMPARE(AboutBox->minimumSize(), QSize(327, 280));
+    QCOMPARE(AboutBox->maximumSize(), QSize(327, 280));
+    QCOMPARE(AboutBox->font().pixelSize(), 11);
+    const Qt::WindowFlags flags = AboutBox->windowFlags();
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(AboutBox->parentWidget(), Form1);
+    QVERIFY(AboutBox->isHidden());
+
+    QCOMPARE(AboutBox->Panel1->geometry(), QRect(7, 9, 313, 230));
+    QCOMPARE(AboutBox->BitBtn1->geometry(), QRect(56, 248, 83, 25));
+    QCOMPARE(AboutBox->BitBtn1->text(), QStringLiteral("Advertising"));
+    QCOMPARE(AboutBox->BitBtn1->toolTip(), QStringLiteral("Look my advertising"));
+    QCOMPARE(AboutBox->BitBtn2->geometry(), QRect(184, 248, 83, 25));
+    QCOMPARE(AboutBox->BitBtn2->text(), QStringLiteral("OK"));
+    QVERIFY(AboutBox->BitBtn2->isDefault());
+    QVERIFY(!AboutBox->BitBtn2->icon().isNull());
+
+    // Shown without being modal; the main window opens it from Help > About.
+    showAbout();
+    QVERIFY(AboutBox->isVisible());
+    QVERIFY(!AboutBox->isModal());
+    const QPoint offCentre = AboutBox->frameGeometry().center() - AboutBox->screen()->geometry().center();
+    QVERIFY(offCentre.manhattanLength() <= 8);
+}
+
+void TestAbout::aboutCannotBeClosed()
+{
+    showAbout();
+    QVERIFY(!AboutBox->close());
+    QVERIFY(AboutBox->isVisible());
+    QTest::keyClick(AboutBox->focusWidget(), Qt::Key_Escape);
+    QVERIFY(AboutBox->isVisible());
+    QTest::keyClick(AboutBox->focusWidget(), Qt::Key_F4, Qt::AltModifier);
+    QVERIFY(AboutBox->isVisible());
+    QVERIFY(FormReklama->isHidden());
+}
+
+void TestAbout::aboutLabels_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption"); // empty: left to us, only present
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<int>("fontPixels");
+
+    QTest::newRow("ProductName") << "ProductName" << "Game:" << QPoint(168, 16) << 0;
+    QTest::newRow("Label1") << "Label1" << "Zozirovi" << QPoint(168, 32) << 16;
+    QTest::newRow("Version") << "Version" << "Version 1.2.2" << QPoint(168, 64) << 0;
+    QTest::newRow("Label2") << "Label2" << "Freeware" << QPoint(168, 80) << 0;
+    QTest::newRow("Copyright") << "Copyright" << "" << QPoint(8, 113) << 0;
+    QTest::newRow("Label3") << "Label3" << "" << QPoint(58, 113) << 0;
+    QTest::newRow("Comments") << "Comments" << "" << QPoint(8, 128) << 19;
+    QTest::newRow("Label6") << "Label6" << "e-mail:" << QPoint(8, 153) << 0;
+    QTest::newRow("Label7") << "Label7" << "" << QPoint(42, 153) << 11;
+    QTest::newRow("Label8") << "Label8" << "" << QPoint(8, 173) << 11;
+    QTest::newRow("Label5") << "Label5" << "Polish version of this and othe games, you can download from:"
+                            << QPoint(8, 193) << 0;
+    QTest::newRow("Label4") << "Label4" << "" << QPoint(8, 208) << 11;
+}
+
+void TestAbout::aboutLabels()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QPoint, place);
+    QFETCH(int, fontPixels);
+
+    auto *label = qobject_cast<QLabel *>(control(name));
+    QVERIFY(label);
+    QCOMPARE(label->parentWidget(), AboutBox->Panel1);
+    if (caption.isEmpty())
+        QVERIFY(!label->text().trimmed().isEmpty());
+    else
+        QCOMPARE(label->text(), caption);
+    QCOMPARE(label->pos(), place);
+    if (fontPixels)
+        QCOMPARE(label->font().pixelSize(), fontPixels);
+    QVERIFY(label->width() > 0 && label->height() > 0);
+}
+
+// Our face is wider than the one the box was drawn for: no caption may be cut off
+// by the panel or run into its neighbour.
+void TestAbout::labelsFitTheirPanel()
+{
+    const QList<QLabel *> labels = AboutBox->Panel1->findChildren<QLabel *>();
+    QCOMPARE(labels.size(), 12);
+    const QRect inside = AboutBox->Panel1->contentsRect();
+    for (const QLabel *label : labels) {
+        QVERIFY2(inside.contains(label->geometry()), qPrintable(label->text()));
+        if (!label->wordWrap())
+            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
+        for (const QLabel *other : labels)
+            QVERIFY2(label == other || !label->geometry().intersects(other->geometry()),
+                     qPrintable(label->text() + QStringLiteral(" / ") + other->text()));
+    }
+    QVERIFY(AboutBox->Comments->heightForWidth(AboutBox->Comments->width()) <= AboutBox->Comments->height());
+}
+
+void TestAbout::pictures()
+{
+    QCOMPARE(AboutBox->ProgramIcon->parentWidget(), AboutBox->Panel1);
+    QCOMPARE(AboutBox->ProgramIcon->geometry(), QRect(8, 8, 153, 97));
+    QVERIFY(AboutBox->ProgramIcon->metafile().has_value());
+
+    // The eye: its background colour, taken from the bottom-left pixel, is not drawn.
+    const QImage eye = AboutBox->BitBtn1->icon().pixmap(QSize(18, 17)).toImage();
+    QCOMPARE(eye.size(), QSize(18, 17));
+    QCOMPARE(qAlpha(eye.pixel(0, 16)), 0);
+    bool drawn = false;
+    for (int y = 0; y < eye.height(); ++y)
+        for (int x = 0; x < eye.width(); ++x)
+            drawn = drawn || qAlpha(eye.pixel(x, y)) == 255;
+    QVERIFY(drawn);
+
+    QCOMPARE(FormReklama->Image1->geometry(), QRect(13, 8, 244, 147));
+    QCOMPARE(FormReklama->Image1->parentWidget(), FormReklama->Panel1);
+    QCOMPARE(FormReklama->Image1->picture().size(), QSize(200, 131));
+}
+
+void TestAbout::okSwapsTheButtons_data()
+{
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<int>("okLeft");
+    QTest::addColumn<int>("advertisingLeft");
+
+    QTest::newRow("once: swapped") << 1 << 56 << 184;
+    QTest::newRow("twice: back") << 2 << 184 << 56;
+    QTest::newRow("three times: swapped") << 3 << 56 << 184;
+}
+
+void TestAbout::okSwapsTheButtons()
+{
+    QFETCH(int, presses);
+    QFETCH(int, okLeft);
+    QFETCH(int, advertisingLeft);
+
+    showAbout();
+    for (int i = 0; i < presses; ++i)
+        QTest::mouseClick(AboutBox->BitBtn2, Qt::LeftButton);
+
+    QCOMPARE(AboutBox->BitBtn2->pos(), QPoint(okLeft, 248));
+    QCOMPARE(AboutBox->BitBtn1->pos(), QPoint(advertisingLeft, 248));
+    QVERIFY(AboutBox->isVisible());
+    QVERIFY(FormReklama->isHidden());
+    QCOMPARE(AboutBox->result(), int(QDialog::Accepted));
+
+    // They stay where the last press left them when the box comes back.
+    QTest::mouseClick(AboutBox->BitBtn1, Qt::LeftButton);
+    QVERIFY(FormReklama->close());
+    Form1->Oprogramie1->trigger();
+    QCOMPARE(AboutBox->BitBtn2->pos(), QPoint(okLeft, 248));
+}
+
+void TestAbout::enterOnFirstShowPressesAdvertising()
+{
+    showAbout();
+    QCOMPARE(QApplication::focusWidget(), AboutBox->BitBtn1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(AboutBox->isHidden());
+    QVERIFY(FormReklama->isVisible());
+    // The buttons were not swapped: OK was not pressed.
+    QCOMPARE(AboutBox->BitBtn2->x(), 184);
+}
+
+void TestAbout::advertisingLeavesTheAboutBox()
+{
+    showAbout();
+    // Somewhere the screen's centre is not, so centring on the wrong one shows.
+    Form1->setGeometry(40, 30, 500, 400);
+    QTest::mouseClick(AboutBox->BitBtn1, Qt::LeftButton);
+
+    QVERIFY(AboutBox->isHidden());
+    QVERIFY(FormReklama->isVisible());
+    QVERIFY(!FormReklama->isModal());
+    // Centred to within the frame's width, which is not known before the first showing.
+    const QPoint offCentre = FormReklama->frameGeometry().center() - QRect(40, 30, 500, 400).center();
+    QVERIFY2(offCentre.manhattanLength() <= 8, qPrintable(QStringLiteral("off by %1, %2").arg(offCentre.x()).arg(offCentre.y())));
+
+    // A later showing keeps the place it was left at.
+    FormReklama->move(15, 25);
+    QTest::mouseClick(FormReklama->BitBtn2, Qt::LeftButton);
+    QVERIFY(FormReklama->isHidden());
+    Form1->Oprogramie1->trigger();
+    QTest::mouseClick(AboutBox->BitBtn1, Qt::LeftButton);
+    QVERIFY(FormReklama->isVisible());
+    QCOMPARE(FormReklama->pos(), QPoint(15, 25));
+}
+
+void TestAbout::advertisingWindow()
+{
+    QCOMPARE(FormReklama->windowTitle(), QStringLiteral("Advertising"));
+    QCOMPARE(FormReklama->size(), QSize(292, 340));
+    QCOMPARE(FormReklama->minimumSize(), QSize(292, 340));
+    QCOMPARE(FormReklama->maximumSize(), QSize(292, 340));
+    QCOMPARE(FormReklama->font().pixelSize(), 11);
+    const Qt::WindowFlags flags = FormReklama->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(FormReklama->parentWidget(), Form1);
+    QVERIFY(FormReklama->isHidden());
+
+    QCOMPARE(FormReklama->Panel1->geometry(), QRect(8, 8, 273, 281));
+    QCOMPARE(FormReklama->Memo1->geometry(), QRect(16, 168, 241, 73));
+    QCOMPARE(FormReklama->Button1->geometry(), QRect(24, 248, 66, 20));
+    QCOMPARE(FormReklama->Button1->text(), QStringLiteral("e-mail"));
+    QCOMPARE(FormReklama->Button2->geometry(), QRect(106, 248, 143, 20));
+    QCOMPARE(FormReklama->Button2->text(), QStringLiteral("Download my software"));
+    for (QWidget *w : {static_cast<QWidget *>(FormReklama->Memo1), static_cast<QWidget *>(FormReklama->Button1),
+                       static_cast<QWidget *>(FormReklama->Button2)})
+        QCOMPARE(w->parentWidget(), FormReklama->Panel1);
+    QCOMPARE(FormReklama->BitBtn2->geometry(), QRect(104, 304, 75, 25));
+    QCOMPARE(FormReklama->BitBtn2->text(), QStringLiteral("OK"));
+    QVERIFY(FormReklama->BitBtn2->isDefault());
+
+    // "e-mail" has the focus first; Tab goes on to the download button, the text, then OK.
+    showAbout();
+    QTest::mouseClick(AboutBox->BitBtn1, Qt::LeftButton);
+    QVERIFY(becomesActive(FormReklama));
+    QCOMPARE(QApplication::focusWidget(), FormReklama->Button1);
+    const QList<QWidget *> order = {FormReklama->Button2, FormReklama->Memo1, FormReklama->BitBtn2,
+                                    FormReklama->Button1};
+    for (QWidget *next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+}
+
+void TestAbout::advertisingMemo()
+{
+    QPlainTextEdit *memo = FormReklama->Memo1;
+    QVERIFY(memo->isEnabled());
+    QVERIFY(memo->isReadOnly());
+    QVERIFY(memo->focusPolicy() != Qt::NoFocus);
+    QCOMPARE(memo->palette().color(QPalette::Base),
+             QApplication::palette("QMenu").color(QPalette::Window));
+
+    QStringList lines;
+    for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next())
+        lines.append(b.text());
+
+    // All five show at once, each on one row.
+    FormReklama->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FormReklama));
+    QTextCursor end(memo->document()->lastBlock());
+    end.movePosition(QTextCursor::EndOfBlock);
+    QVERIFY(memo->cursorRect(end).bottom() < memo->viewport()->height());
+    for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next())
+        QVERIFY2(b.layout()->lineCount() == 1, qPrintable(b.text()));
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.first(), QStringLiteral("I recommended you my Software:"));
+    const QRegularExpression program(QStringLiteral("^'[^']+' - [^,]+, (freeware|shareware)$"));
+    for (const QString &line : lines.mid(1))
+        QVERIFY2(program.match(line).hasMatch(), qPrintable(line));
+}
+
+void TestAbout::advertisingClosing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("OK") << "ok";
+    QTest::newRow("Enter on OK") << "enter";
+    QTest::newRow("close box") << "close";
+}
+
+void TestAbout::advertisingClosing()
+{
+    QFETCH(QString, how);
+
+    showAbout();
+    QTest::mouseClick(AboutBox->BitBtn1, Qt::LeftButton);
+    QVERIFY(becomesActive(FormReklama));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(FormReklama->isVisible());
+
+    if (how == QLatin1String("ok")) {
+        QTest::mouseClick(FormReklama->BitBtn2, Qt::LeftButton);
+    } else if (how == QLatin1String("enter")) {
+        FormReklama->BitBtn2->setFocus();
+        QTest::keyClick(FormReklama->BitBtn2, Qt::Key_Return);
+    } else {
+        QVERIFY(FormReklama->close());
+    }
+    QVERIFY(FormReklama->isHidden());
+    QVERIFY(AboutBox->isHidden());
+}
+
+void TestAbout::linkTargets_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<bool>("captionIsTarget");
+
+    QTest::newRow("About e-mail label") << "Label7" << "mailto:" << true;
+    QTest::newRow("About site label") << "Label8" << "http://" << true;
+    QTest::newRow("About Polish version label") << "Label4" << "http://" << true;
+    QTest::newRow("advertising e-mail") << "Button1" << "mailto:" << false;
+    QTest::newRow("advertising download") << "Button2" << "http://" << false;
+}
+
+void TestAbout::linkTargets()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, scheme);
+    QFETCH(bool, captionIsTarget);
+
+    LinkRecorder links;
+    QWidget *w = control(name);
+    QVERIFY(w);
+    AboutBox->show();
+    FormReklama->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+
+    // Shown text that changes must not change where the link goes.
+    const auto caption = [w] {
+        if (auto *label = qobject_cast<QLabel *>(w))
+            return label->text();
+        return qobject_cast<QPushButton *>(w)->text();
+    };
+    const QString shown = caption();
+    QTest::mouseClick(w, Qt::LeftButton);
+    QCOMPARE(links.opened.size(), 1);
+    const QString target = links.opened.first();
+    QVERIFY2(target.startsWith(scheme), qPrintable(target));
+
+    const QString address = target.mid(scheme.size());
+    QVERIFY(!address.isEmpty());
+    if (captionIsTarget) {
+        QCOMPARE(shown, address);
+    } else {
+        // Shown nowhere on the advertising window.
+        for (QWidget *child : FormReklama->findChildren<QWidget *>()) {
+            const QString text = child->property("text").toString() + child->property("plainText").toString()
+                               + child->toolTip();
+            QVERIFY2(!text.contains(address), qPrintable(text));
+        }
+    }
+    if (name == QLatin1String("Button1"))
+        QVERIFY(address.contains(QLatin1Char('@')) && address != AboutBox->Label7->text());
+    if (name == QLatin1String("Button2"))
+        QVERIFY2(QRegularExpression(QStringLiteral("^[^/]+/[^/]+/$")).match(address).hasMatch(),
+                 qPrintable(address));
+
+    if (auto *label = qobject_cast<QLabel *>(w))
+        label->setText(QStringLiteral("changed"));
+    else
+        qobject_cast<QPushButton *>(w)->setText(QStringLiteral("changed"));
+    QTest::mouseClick(w, Qt::LeftButton);
+    QCOMPARE(links.opened, QStringList({target, target}));
+    QVERIFY(w->window()->isVisible());
+}
+
+void TestAbout::linkLooks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("hint");
+
+    QTest::newRow("Label7") << "Label7" << QStringLiteral("send me e-mail");
+    QTest::newRow("Label8") << "Label8" << QStringLiteral("visit my site");
+    QTest::newRow("Label4") << "Label4" << QStringLiteral("Polska wersja tego i innych programow");
+    QTest::newRow("Button1") << "Button1" << QStringLiteral("napisz do mnie");
+    QTest::newRow("Button2") << "Button2" << QStringLiteral("Odwiedź moją stronę w internecie");
+}
+
+void TestAbout::linkLooks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, hint);
+
+    QWidget *w = control(name);
+    QVERIFY(w);
+    QCOMPARE(textColour(w), QColor(Qt::blue));
+    QVERIFY(w->font().underline());
+    QCOMPARE(w->font().pixelSize(), 11);
+    QCOMPARE(w->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(w->toolTip(), hint);
+}
+
+QTEST_MAIN(TestAbout)
+#include "tst_about.moc"

@@ -1,0 +1,241 @@
+#include "FormFixture.h"
+
+#include "About.h"
+#include "Opcje.h"
+#include "Opis.h"
+#include "Rekl.h"
+#include "kit/StretchedImage.h"
+
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+// The offscreen platform activates a window when it is shown, but activates
+// nothing when the focused window is hidden; there a test activates the main
+// window itself, as the window manager would.
+class TestActivation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_forms = std::make_unique<FormFixture>(); }
+    void cleanup() { m_forms.reset(); }
+
+    void firstShowingLoadsTheSky();
+    void returningToTheMainWindow_data();
+    void returningToTheMainWindow();
+    void sideWindowsRestoreTheWorkArea_data();
+    void sideWindowsRestoreTheWorkArea();
+
+private:
+    std::unique_ptr<FormFixture> m_forms;
+};
+
+namespace {
+
+// The window really holds the focus. (QTest::qWaitForWindowActive also counts
+// the main window's dialogs as active while the main window has the focus.)
+bool becomesActive(QWidget *window)
+{
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+// Opens the description, runs `during` while it is up, and returns once the
+// modal showing is over (ending it after a while if `during` did not).
+void withDescription(const std::function<void()> &during)
+{
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, OpisForm, [] { OpisForm->done(QDialog::Rejected); });
+    QTimer::singleShot(0, OpisForm, [&] {
+        during();
+        guard.start(3000);
+    });
+    Form1->Pomoc2->trigger();
+}
+
+// A message box of the real kind, dismissed as soon as it has the focus.
+void dismissedMessage()
+{
+    QTimer::singleShot(0, Form1, [] {
+        QWidget *box = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            box = QApplication::activeModalWidget();
+            return box && QApplication::activeWindow() == box;
+        }));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    MessageBox::show(Form1, QStringLiteral("Poorly, try again!"), QStringLiteral("Information"),
+                     QMessageBox::Warning);
+}
+
+} // namespace
+
+void TestActivation::firstShowingLoadsTheSky()
+{
+    QSignalSpy reloads(Form1->Image1, &StretchedImage::pictureChanged);
+    QVERIFY(Form1->Image1->picture().isNull());
+    Form1->show();
+    QVERIFY(becomesActive(Form1));
+    QTest::qWait(20);
+    QCOMPARE(reloads.count(), 1);
+    QCOMPARE(Form1->Image1->picture(), Form1->ImageNoc);
+}
+
+void TestActivation::returningToTheMainWindow_data()
+{
+    QTest::addColumn<QString>("away");
+    QTest::addColumn<int>("reloads");
+
+    QTest::newRow("options still open") << "options" << 1;
+    QTest::newRow("options closed by OK") << "options OK" << 1;
+    QTest::newRow("options closed by its close box") << "options close box" << 1;
+    QTest::newRow("About box still open") << "About" << 1;
+    QTest::newRow("advertising still open") << "advertising" << 1;
+    QTest::newRow("advertising closed by OK") << "advertising OK" << 1;
+    QTest::newRow("options, then About") << "options and About" << 1;
+    QTest::newRow("description closed") << "description" << 0;
+    QTest::newRow("message box dismissed") << "message" << 0;
+    QTest::newRow("a window the game does not know") << "foreign" << 0;
+}
+
+void TestActivation::returningToTheMainWindow()
+{
+    QFETCH(QString, away);
+    QFETCH(int, reloads);
+
+    Form1->show();
+    QVERIFY(becomesActive(Form1));
+    QTest::qWait(20);
+    QSignalSpy skyReloads(Form1->Image1, &StretchedImage::pictureChanged);
+    QWidget foreign;
+
+    if (away.startsWith(QLatin1String("options"))) {
+        Form1->Poziom1->trigger();
+        QVERIFY(becomesActive(OpcjeForm));
+        if (away == QLatin1String("options OK"))
+            QTest::mouseClick(OpcjeForm->BitBtn1, Qt::LeftButton);
+        else if (away == QLatin1String("options close box"))
+            QVERIFY(OpcjeForm->close());
+        else if (away == QLatin1String("options and About")) {
+            Form1->Oprogramie1->trigger();
+            QVERIFY(becomesActive(AboutBox));
+        }
+    } else if (away == QLatin1String("About")) {
+        Form1->Oprogramie1->trigger();
+        QVERIFY(becomesActive(AboutBox));
+    } else if (away.startsWith(QLatin1String("advertising"))) {
+        Form1->Oprogramie1->trigger();
+        QVERIFY(becomesActive(AboutBox));
+        QTest::mouseClick(AboutBox->BitBtn1, Qt::LeftButton);
+        QVERIFY(becomesActive(FormReklama));
+        if (away == QLatin1String("advertising OK"))
+            QTest::mouseClick(FormReklama->BitBtn2, Qt::LeftButton);
+    } else if (away == QLatin1String("description")) {
+        withDescription([] {
+            QVERIFY(becomesActive(OpisForm));
+            QTest::mouseClick(OpisForm->OKBtn, Qt::LeftButton);
+        });
+    } else if (away == QLatin1String("message")) {
+        dismissedMessage();
+    } else {
+        foreign.show();
+        QVERIFY(becomesActive(&foreign));
+    }
+    QCOMPARE(skyReloads.count(), 0);
+
+    Form1->activateWindow();
+    QVERIFY(becomesActive(Form1));
+    QTest::qWait(20);
+    QCOMPARE(skyReloads.count(), reloads);
+
+    // Focus moving about in the main window itself reloads nothing more.
+    Form1->activateWindow();
+    QTest::qWait(20);
+    QCOMPARE(skyReloads.count(), reloads);
+}
+
+void TestActivation::sideWindowsRestoreTheWorkArea_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("closing");
+    QTest::addColumn<bool>("moved"); // or shrunk
+
+    QTest::newRow("options opened after a move") << "options" << false << true;
+    QTest::newRow("options closed after shrinking") << "options" << true << false;
+    QTest::newRow("About opened after shrinking") << "About" << false << false;
+    QTest::newRow("About left by Advertising after a move") << "About" << true << true;
+    QTest::newRow("advertising opened after a move") << "advertising" << false << true;
+    QTest::newRow("advertising closed after shrinking") << "advertising" << true << false;
+    QTest::newRow("description opened after shrinking") << "description" << false << false;
+    QTest::newRow("description closed after a move") << "description" << true << true;
+}
+
+void TestActivation::sideWindowsRestoreTheWorkArea()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, closing);
+    QFETCH(bool, moved);
+
+    Form1->show();
+    QVERIFY(becomesActive(Form1));
+    const QRect workArea = Form1->screen()->availableGeometry();
+    QTRY_COMPARE(Form1->frameGeometry(), workArea);
+
+    const auto displace = [&] {
+        if (moved)
+            Form1->move(workArea.topLeft() + QPoint(60, 45));
+        else
+            Form1->resize(320, 240);
+        QTRY_VERIFY(Form1->frameGeometry() != workArea);
+    };
+
+    if (window == QLatin1String("description")) {
+        QRect whileOpen;
+        if (!closing)
+            displace();
+        withDescription([&] {
+            if (closing)
+                displace();
+            whileOpen = Form1->frameGeometry();
+            QTest::mouseClick(OpisForm->OKBtn, Qt::LeftButton);
+        });
+        if (!closing)
+            QCOMPARE(whileOpen, workArea);
+        QTRY_COMPARE(Form1->frameGeometry(), workArea);
+        return;
+    }
+
+    // Open it (or what leads to it) first when closing is what is tested.
+    if (window == QLatin1String("options")) {
+        if (closing)
+            Form1->Prdko1->trigger();
+        displace();
+        if (closing)
+            QTest::mouseClick(OpcjeForm->BitBtn1, Qt::LeftButton);
+        else
+            Form1->Prdko1->trigger();
+    } else if (window == QLatin1String("About")) {
+        if (closing)
+            Form1->Oprogramie1->trigger();
+        displace();
+        if (closing)
+            QTest::mouseClick(AboutBox->BitBtn1, Qt::LeftButton);
+        else
+            Form1->Oprogramie1->trigger();
+    } else {
+        Form1->Oprogramie1->trigger();
+        if (closing)
+            QTest::mouseClick(AboutBox->BitBtn1, Qt::LeftButton);
+        displace();
+        if (closing)
+            QTest::mouseClick(FormReklama->BitBtn2, Qt::LeftButton);
+        else
+            QTest::mouseClick(AboutBox->BitBtn1, Qt::LeftButton);
+    }
+    QTRY_COMPARE(Form1->frameGeometry(), workArea);
+}
+
+QTEST_MAIN(TestActivation)
+#include "tst_activation.moc"
