@@ -11,6 +11,7 @@
 #include "kit/MessageBox.h"
 #include "kit/PaintLayer.h"
 #include "kit/PictureFile.h"
+#include "kit/PixelImage.h"
 #include "kit/RadioGroup.h"
 #include "kit/StretchedImage.h"
 
@@ -107,7 +108,7 @@ QLabel *makeLabel(const QString &text, QPoint place, int fontPixels, QWidget *pa
 
 QLabel *makeSack(QPoint place, QWidget *parent)
 {
-    auto *sack = new QLabel(parent);
+    auto *sack = new PixelImage(parent);
     sack->setPixmap(QPixmap(QStringLiteral(":/Worek.bmp")));
     sack->move(place);
     sack->adjustSize();
