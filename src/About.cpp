@@ -26,13 +26,6 @@ constexpr QSize ClientSize(327, 280);
 constexpr int LeftPlace = 56;
 constexpr int RightPlace = 184;
 
-QFont pixelFont(int pixels)
-{
-    QFont font = QApplication::font();
-    font.setPixelSize(pixels);
-    return font;
-}
-
 QLabel *makeLabel(QLabel *label, QPoint place, int fontPixels = 0)
 {
     if (fontPixels)
@@ -78,7 +71,7 @@ QIcon transparentGlyph(const QString &path)
 } // namespace
 
 TAboutBox::TAboutBox(QWidget *parent)
-    : QDialog(parent)
+    : SideWindow(parent)
 {
     setWindowTitle(QStringLiteral("About"));
     // No system menu and no close box: the way out is "Advertising".
@@ -172,28 +165,6 @@ void TAboutBox::Label7Click(QObject *)
 void TAboutBox::Label8Click(QObject *)
 {
     OpenLink(QStringLiteral("http://www.lumenko.example.com"));
-}
-
-// Centred on the screen the first time; afterwards it comes back where it was left.
-void TAboutBox::setVisible(bool visible)
-{
-    if (visible && !m_placed) {
-        m_placed = true;
-        QScreen *s = parentWidget() ? parentWidget()->screen() : screen();
-        if (s)
-            move(s->geometry().center() - QPoint(width() / 2, height() / 2));
-    }
-    QDialog::setVisible(visible);
-}
-
-// There is no cancel button, so Escape has nothing to press.
-void TAboutBox::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 // Without a close box, a close request (Alt+F4) is refused as well.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "kit/SideWindow.h"
 
 class ClickLabel;
 class MetafileView;
@@ -8,7 +8,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-class TAboutBox : public QDialog
+class TAboutBox : public SideWindow
 {
     Q_OBJECT
 public:
@@ -37,14 +37,8 @@ public:
     void Label7Click(QObject *Sender);
     void Label8Click(QObject *Sender);
 
-    void setVisible(bool visible) override;
-
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-
-private:
-    bool m_placed = false;
 };
 
 extern TAboutBox *AboutBox;

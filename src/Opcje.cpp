@@ -35,13 +35,6 @@ constexpr Speed TurboSpeed{15, {240, 72}, 72};
 
 const QColor clRed(255, 0, 0);
 
-QFont pixelFont(int pixels)
-{
-    QFont font = QApplication::font();
-    font.setPixelSize(pixels);
-    return font;
-}
-
 QLabel *makeLabel(const QString &text, QPoint place, int fontPixels, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -106,7 +99,7 @@ void TShape::paintEvent(QPaintEvent *)
 }
 
 TOpcjeForm::TOpcjeForm(QWidget *parent)
-    : QDialog(parent)
+    : SideWindow(parent)
 {
     setWindowTitle(QStringLiteral("Option"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -202,28 +195,6 @@ void TOpcjeForm::RadioGroup3Click(QObject *)
     CraftStep = speed.step;
     Shape4->move(speed.after);
     Shape3->move(Shape3->x(), speed.beforeTop);
-}
-
-// Centred on the screen the first time; afterwards it comes back where it was left.
-void TOpcjeForm::setVisible(bool visible)
-{
-    if (visible && !m_placed) {
-        m_placed = true;
-        QScreen *s = parentWidget() ? parentWidget()->screen() : screen();
-        if (s)
-            move(s->geometry().center() - QPoint(width() / 2, height() / 2));
-    }
-    QDialog::setVisible(visible);
-}
-
-// There is no cancel button, so Escape has nothing to press.
-void TOpcjeForm::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 bool TOpcjeForm::eventFilter(QObject *watched, QEvent *event)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QColor>
-#include <QDialog>
+#include "kit/SideWindow.h"
 
 class QCheckBox;
 class QFrame;
@@ -31,7 +31,7 @@ private:
     QColor m_brush = Qt::white;
 };
 
-class TOpcjeForm : public QDialog
+class TOpcjeForm : public SideWindow
 {
     Q_OBJECT
 public:
@@ -61,14 +61,8 @@ public:
     void CheckBox1Click(QObject *Sender);
     void RadioGroup3Click(QObject *Sender);
 
-    void setVisible(bool visible) override;
-
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    bool m_placed = false;
 };
 
 extern TOpcjeForm *OpcjeForm;

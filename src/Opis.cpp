@@ -31,17 +31,10 @@ const QStringList Description = {
     QString(),
 };
 
-QFont pixelFont(int pixels)
-{
-    QFont font = QApplication::font();
-    font.setPixelSize(pixels);
-    return font;
-}
-
 } // namespace
 
 TOpisForm::TOpisForm(QWidget *parent)
-    : QDialog(parent)
+    : SideWindow(parent)
 {
     setWindowTitle(QStringLiteral("Description"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -84,24 +77,3 @@ void TOpisForm::OKBtnClick(QObject *)
     hide();
 }
 
-// Centred on the screen the first time; afterwards it comes back where it was left.
-void TOpisForm::setVisible(bool visible)
-{
-    if (visible && !m_placed) {
-        m_placed = true;
-        QScreen *s = parentWidget() ? parentWidget()->screen() : screen();
-        if (s)
-            move(s->geometry().center() - QPoint(width() / 2, height() / 2));
-    }
-    QDialog::setVisible(visible);
-}
-
-// There is no cancel button, so Escape has nothing to press.
-void TOpisForm::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "kit/SideWindow.h"
 
 class QFrame;
 class QPlainTextEdit;
 class QPushButton;
 
-class TOpisForm : public QDialog
+class TOpisForm : public SideWindow
 {
     Q_OBJECT
 public:
@@ -17,14 +17,6 @@ public:
     QPushButton *OKBtn = nullptr;
 
     void OKBtnClick(QObject *Sender);
-
-    void setVisible(bool visible) override;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    bool m_placed = false;
 };
 
 extern TOpisForm *OpisForm;

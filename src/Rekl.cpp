@@ -25,13 +25,6 @@ const QStringList Recommended = {
     QStringLiteral("'Teczka' - file finder, shareware"),
 };
 
-QFont pixelFont(int pixels)
-{
-    QFont font = QApplication::font();
-    font.setPixelSize(pixels);
-    return font;
-}
-
 // A button that reads like a link: blue, underlined, with the hand cursor.
 QPushButton *makeLinkButton(const QString &text, const QRect &place, const QString &hint, QWidget *parent)
 {
@@ -51,7 +44,7 @@ QPushButton *makeLinkButton(const QString &text, const QRect &place, const QStri
 } // namespace
 
 TFormReklama::TFormReklama(QWidget *parent)
-    : QDialog(parent)
+    : SideWindow(parent)
 {
     setWindowTitle(QStringLiteral("Advertising"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -116,27 +109,9 @@ void TFormReklama::BitBtn2Click(QObject *)
     close();
 }
 
-// Centred on the main window the first time; afterwards it comes back where it was left.
-void TFormReklama::setVisible(bool visible)
+// Centred on the main window the first time.
+QPoint TFormReklama::firstCentre() const
 {
-    if (visible && !m_placed) {
-        m_placed = true;
-        QPoint centre;
-        if (Form1)
-            centre = Form1->frameGeometry().center();
-        else if (QScreen *s = screen())
-            centre = s->geometry().center();
-        move(centre - QPoint(width() / 2, height() / 2));
-    }
-    QDialog::setVisible(visible);
+    return Form1 ? Form1->frameGeometry().center() : SideWindow::firstCentre();
 }
 
-// There is no cancel button, so Escape has nothing to press.
-void TFormReklama::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}

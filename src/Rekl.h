@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "kit/SideWindow.h"
 
 class QFrame;
 class QPlainTextEdit;
 class QPushButton;
 class StretchedImage;
 
-class TFormReklama : public QDialog
+class TFormReklama : public SideWindow
 {
     Q_OBJECT
 public:
@@ -24,13 +24,8 @@ public:
     void Button2Click(QObject *Sender);
     void BitBtn2Click(QObject *Sender);
 
-    void setVisible(bool visible) override;
-
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    bool m_placed = false;
+    QPoint firstCentre() const override;
 };
 
 extern TFormReklama *FormReklama;

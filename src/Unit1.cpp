@@ -13,6 +13,7 @@
 #include "kit/PictureFile.h"
 #include "kit/PixelImage.h"
 #include "kit/RadioGroup.h"
+#include "kit/SideWindow.h"
 #include "kit/StretchedImage.h"
 
 #include <QApplication>
@@ -88,13 +89,6 @@ const QColor clGray(128, 128, 128);
 
 const QString SoundWarning =
     QStringLiteral("Application not properly installed ! can not found *.wav file, sound is off");
-
-QFont pixelFont(int pixels)
-{
-    QFont font = QApplication::font();
-    font.setPixelSize(pixels);
-    return font;
-}
 
 QLabel *makeLabel(const QString &text, QPoint place, int fontPixels, QWidget *parent)
 {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+
+// A window that is shown and hidden for the program's whole life. The first
+// showing puts it in the centre of firstCentre(); later showings keep the
+// place it was left at. It has no cancel button, so Escape presses nothing.
+class SideWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit SideWindow(QWidget *parent = nullptr);
+
+    void setVisible(bool visible) override;
+
+protected:
+    // Where the window's centre goes at its first showing: the screen's centre.
+    virtual QPoint firstCentre() const;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool m_placed = false;
+};
+
+// The application's font at a height in pixels, as the windows were laid out.
+QFont pixelFont(int pixels);
