@@ -1,0 +1,172 @@
+"""The Debian package, built by CPack, unpacked into a scratch root and played
+from there as a player would start it: through the link on the PATH."""
+
+import configparser
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import xml.etree.ElementTree as ET
+from pathlib import Path
+
+from PIL import Image
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
+from harness import DATA_FILES, SOUND_WARNING, TITLE, Desktop, wait_for, wav_peak  # noqa: E402
+
+APP_ID = os.environ["ZOZIROVI_APP_ID"]
+SOURCE = Path(os.environ["ZOZIROVI_SOURCE_DIR"])
+ICON_SIZES = (16, 32)
+# Where the game and its files live inside the package.
+GAME_DIR = Path("usr/libexec/zozirovi")
+
+
+def run(args, **kw):
+    return subprocess.run(args, capture_output=True, text=True, check=True, **kw).stdout
+
+
+def relations(field):
+    """Package names of a Depends-style field, each alternative counted, without versions."""
+    names = set()
+    for alternative in re.split(r"[,|]", field):
+        name = alternative.strip().split(" ")[0].split(":")[0]
+        if name:
+            names.add(name)
+    return names
+
+
+def loaded_plugins(stderr):
+    """The Qt plugin files a QT_DEBUG_PLUGINS=1 run reports as loaded."""
+    return sorted(set(re.findall(r'"(/[^"]*/plugins/[^"]+\.so)" loaded library', stderr)))
+
+
+class InstalledPackage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = Path(tempfile.mkdtemp(prefix="zoz-deb-"))
+        cls.addClassCleanup(shutil.rmtree, cls.work, ignore_errors=True)
+        out = cls.work / "out"
+        built = subprocess.run([os.environ["ZOZIROVI_CPACK"], "-G", "DEB", "-B", str(out),
+                                "--config", os.environ["ZOZIROVI_CPACK_CONFIG"]],
+                               capture_output=True, text=True)
+        if built.returncode != 0:
+            raise RuntimeError("cpack failed:\n" + built.stdout + built.stderr)
+        debs = sorted(out.glob("*.deb"))
+        if len(debs) != 1:
+            raise RuntimeError(f"expected one package, found {debs}")
+        cls.deb = debs[0]
+        cls.root = cls.work / "root"
+        run(["dpkg-deb", "-x", str(cls.deb), str(cls.root)])
+
+    def field(self, name):
+        return run(["dpkg-deb", "-f", str(self.deb), name]).strip()
+
+    def desktop_entry(self):
+        path = self.root / "usr/share/applications" / f"{APP_ID}.desktop"
+        self.assertTrue(path.is_file(), path)
+        parser = configparser.ConfigParser(interpolation=None, delimiters=("=",), comment_prefixes=("#",))
+        parser.optionxform = str
+        parser.read(path)
+        return parser["Desktop Entry"]
+
+    def test_game_and_its_files_share_one_folder_and_a_relative_link_is_on_the_path(self):
+        game_dir = self.root / GAME_DIR
+        self.assertTrue(os.access(game_dir / "zozirovi", os.X_OK))
+        for name in DATA_FILES:
+            with self.subTest(file=name):
+                self.assertEqual((game_dir / name).read_bytes(), (SOURCE / "data" / name).read_bytes())
+        link = self.root / "usr/bin/zozirovi"
+        self.assertTrue(link.is_symlink())
+        target = os.readlink(link)
+        self.assertFalse(target.startswith("/"), f"the link must survive being unpacked elsewhere: {target}")
+        self.assertEqual(link.resolve(), (game_dir / "zozirovi").resolve())
+
+    def test_menu_entry_points_at_the_link_and_at_icons_cut_from_our_artwork(self):
+        entry = self.desktop_entry()
+        self.assertEqual(entry["Name"], "Zozirovi")
+        self.assertEqual(entry["Categories"], "Game;ArcadeGame;")
+        self.assertTrue((self.root / "usr/bin" / entry["Exec"].split()[0]).is_symlink())
+        for size in ICON_SIZES:
+            with self.subTest(size=size), Image.open(SOURCE / "assets/Zozirovi.ico") as artwork:
+                png = self.root / f"usr/share/icons/hicolor/{size}x{size}/apps/{entry['Icon']}.png"
+                with Image.open(png) as icon:
+                    self.assertEqual(icon.size, (size, size))
+                    drawn = list(icon.convert("RGBA").getdata())
+                expected = artwork.ico.getimage((size, size)).convert("RGBA")
+                self.assertEqual(drawn, list(expected.getdata()), "not resampled")
+
+    def test_metainfo_names_the_menu_entry_and_this_release(self):
+        path = self.root / "usr/share/metainfo" / f"{APP_ID}.metainfo.xml"
+        component = ET.parse(path).getroot()
+        self.assertEqual(component.findtext("id"), APP_ID)
+        launchable = component.findtext("launchable")
+        self.assertTrue((self.root / "usr/share/applications" / launchable).is_file(), launchable)
+        newest = component.find("releases/release")
+        self.assertEqual(newest.get("version"), self.field("Version"))
+        self.assertRegex(newest.get("date"), r"^\d{4}-\d{2}-\d{2}$")
+        shot = component.findtext("screenshots/screenshot/image")
+        self.assertTrue(shot.startswith("https://") and shot.endswith("docs/screenshot.png"), shot)
+        self.assertTrue((SOURCE / "docs/screenshot.png").is_file())
+        # The installed tree as software centres read it: entry, icons and metadata together.
+        result = subprocess.run(["appstreamcli", "validate-tree", "--no-net", str(self.root)],
+                                capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_dependencies_are_the_packages_this_machine_runs_the_game_with(self):
+        self.assertEqual(self.field("Section"), "games")
+        depends = self.field("Depends")
+        for wanted in ("libqt6widgets6", "libqt6gui6", "libqt6multimedia6", "fonts-dejavu-core"):
+            self.assertIn(wanted, relations(depends))
+        # Each relation names a package installed here at a version it accepts.
+        for clause in depends.split(","):
+            first = clause.split("|")[0].strip()
+            m = re.fullmatch(r"([\w.+-]+)(?:\s*\((\S+)\s+(\S+)\))?", first)
+            self.assertIsNotNone(m, first)
+            name, op, version = m.groups()
+            installed = run(["dpkg-query", "-W", "-f", "${Version}", name]).strip()
+            if op:
+                self.assertEqual(subprocess.run(["dpkg", "--compare-versions", installed, op, version]).returncode,
+                                 0, f"{name} {installed} does not satisfy {first}")
+
+    def test_installed_game_starts_from_the_path_finds_its_files_and_plays(self):
+        desktop = Desktop()
+        self.addCleanup(desktop.close)
+        path = f"{self.root / 'usr/bin'}:{desktop.env['PATH']}"
+        recording = desktop.tmp / "installed.wav"
+        recorder = desktop.record(recording)
+        time.sleep(0.5)
+        exe = shutil.which("zozirovi", path=path)
+        self.assertEqual(Path(exe), self.root / "usr/bin/zozirovi")
+        # Started from elsewhere, so only the real executable's folder can hold the files.
+        game = desktop.start_game(exe, cwd=desktop.tmp, env={"PATH": path, "QT_DEBUG_PLUGINS": "1"})
+        self.addCleanup(game.quit)
+        self.assertEqual(game.title(), TITLE)
+        # The first clock tick plays the face cue; a missing file turns the caption into the warning.
+        self.assertIsNone(wait_for(lambda: game.title() == SOUND_WARNING, 3), "sound files not found")
+        self.assertEqual(game.title(), TITLE)
+        recorder.terminate()
+        recorder.wait(5)
+        self.assertTrue(game.alive())
+        self.assertGreater(wav_peak(recording), 2000, "the installed game is heard")
+
+        # Docks match running windows to the menu entry by their class.
+        wm_class = game.props(game.window, "WM_CLASS")
+        self.assertIn(f'"{self.desktop_entry()["StartupWMClass"]}"', wm_class)
+
+        # Every plugin the game loaded comes from a package the game depends on.
+        plugins = loaded_plugins(game.stderr())
+        self.assertTrue(any("/platforms/" in p for p in plugins), plugins)
+        self.assertTrue(any("/imageformats/" in p for p in plugins), plugins)
+        depends = relations(self.field("Depends"))
+        for plugin in plugins:
+            owner = run(["dpkg", "-S", plugin]).split(":")[0]
+            with self.subTest(plugin=plugin):
+                self.assertIn(owner, depends)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
