@@ -8,6 +8,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vezadu"));
+    // Lets Wayland docks match the window to the menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.kometka.zozirovi"));
 
     // The windows were laid out for an 11-pixel sans-serif face.
     QFont font(QStringLiteral("DejaVu Sans"));
