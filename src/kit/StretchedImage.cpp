@@ -3,6 +3,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <utility>
+
 StretchedImage::StretchedImage(QWidget *parent)
     : QWidget(parent)
 {
@@ -12,9 +14,20 @@ StretchedImage::StretchedImage(QWidget *parent)
 
 void StretchedImage::setPicture(const QImage &picture)
 {
+    // The same picture again (the night sky, or the cloud file read afresh)
+    // looks the same: keep the scaled copy and leave the screen alone, since
+    // scaling and repainting a whole screen's worth is the slow part of a catch.
+    if (picture != m_picture) {
+        if (!m_previous.isNull() && picture == m_previous) {
+            std::swap(m_previous, m_picture);
+            std::swap(m_previousScaled, m_scaled);
+        } else {
+            m_previous = std::exchange(m_picture, picture);
+            m_previousScaled = std::exchange(m_scaled, QPixmap());
+        }
+        update();
+    }
     m_picture = picture;
-    m_scaled = QPixmap();
-    update();
     emit pictureChanged();
 }
 

@@ -1,0 +1,62 @@
+// Starts the game (or the floor) as its entry does and quits as soon as the
+// main window's first frame is on screen, so a profiler sees a whole start-up
+// without the game having to quit by itself.
+#include "FloorWindow.h"
+#include "Application.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QExposeEvent>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int GiveUpAfterMs = 60000;
+
+class QuitAfterFirstFrame : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The expose is painted and flushed while it is handled; quit right after.
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed())
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        return false;
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const bool floor = argc > 1 && std::strcmp(argv[1], "floor") == 0;
+    if (argc < 2 || (!floor && std::strcmp(argv[1], "game") != 0)) {
+        std::fprintf(stderr, "usage: %s game|floor\n", argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    std::unique_ptr<FloorWindow> floorWindow;
+    QWidget *window = nullptr;
+    if (floor) {
+        floorWindow = std::make_unique<FloorWindow>();
+        floorWindow->show();
+        window = floorWindow.get();
+    } else {
+        StartGame();
+        window = Form1;
+    }
+    QuitAfterFirstFrame watch;
+    window->windowHandle()->installEventFilter(&watch);
+    QTimer::singleShot(GiveUpAfterMs, qApp, [] { QCoreApplication::exit(1); });
+    const int code = QApplication::exec();
+    if (!floor)
+        DestroyForms();
+    if (code != 0)
+        std::fprintf(stderr, "no frame within %d ms\n", GiveUpAfterMs);
+    return code;
+}

@@ -1,0 +1,116 @@
+"""Prints the game-against-floor table from the raw numbers bench/run.sh collected."""
+
+import statistics
+import sys
+from pathlib import Path
+
+
+def records(path):
+    """Each line of key=value pairs (after an optional leading word) as a dict."""
+    out = []
+    if not path.exists():
+        return out
+    for line in path.read_text().splitlines():
+        words = line.split()
+        if not words:
+            continue
+        fields = {"name": words[0]} if "=" not in words[0] else {}
+        for word in words:
+            if "=" in word:
+                key, value = word.split("=", 1)
+                fields[key] = float(value)
+        out.append(fields)
+    return out
+
+
+def values(rows, key, name=None):
+    return [r[key] for r in rows if key in r and (name is None or r.get("name") == name)]
+
+
+def summary(xs, digits):
+    """Median [min–max], or a dash when nothing was measured."""
+    if not xs:
+        return "—", None
+    med = statistics.median(xs)
+    if len(xs) == 1:
+        return f"{med:.{digits}f}", med
+    return f"{med:.{digits}f} [{min(xs):.{digits}f}–{max(xs):.{digits}f}]", med
+
+
+def presses(rows):
+    """Presses a run, by phase."""
+    last = {}
+    for r in rows:
+        if "n" in r:
+            last[r["name"]] = int(r["n"])
+    return ", ".join(f"{name} {n}" for name, n in last.items()) or "—"
+
+
+def main():
+    results = Path(sys.argv[1])
+    machine = dict(line.split(" ", 1) for line in (results / "machine").read_text().splitlines() if " " in line)
+    rows = []
+
+    def add(label, game, floor, digits, target=None, ratio_limit=None, limit=None):
+        game_text, game_med = summary(game, digits)
+        floor_text, floor_med = summary(floor, digits)
+        ratio = f"{game_med / floor_med:.2f}×" if game_med is not None and floor_med else "—"
+        verdict = ""
+        if ratio_limit is not None and game_med is not None and floor_med:
+            verdict = "holds" if game_med / floor_med <= ratio_limit else "MISSED"
+        if limit is not None and game_med is not None:
+            verdict = "holds" if game_med < limit else "MISSED"
+        rows.append((label, game_text, floor_text, ratio, target or "", verdict))
+
+    start_g, start_f = records(results / "startup.game"), records(results / "startup.floor")
+    add("start-up: first frame (ms)", values(start_g, "first_ms"), values(start_f, "first_ms"), 0,
+        "≤ 1.3× floor", ratio_limit=1.3)
+    add("start-up: playfield shown (ms)", values(start_g, "settled_ms"), values(start_f, "settled_ms"), 0,
+        "≤ 1.3× floor", ratio_limit=1.3)
+
+    idle_g, idle_f = records(results / "idle.game"), records(results / "idle.floor")
+    add("memory: RSS after 10 s idle (MB)", [v / 1024 for v in values(idle_g, "rss_kb")],
+        [v / 1024 for v in values(idle_f, "rss_kb")], 1, "≤ 1.3× floor", ratio_limit=1.3)
+    add("idle CPU over 30 s (% of a core)", values(idle_g, "cpu_pct"), values(idle_f, "cpu_pct"), 3,
+        "< 0.5 %", limit=0.5)
+
+    keys_g, keys_f = records(results / "keys.game"), records(results / "keys.floor")
+    add("plain key press, median (ms)", values(keys_g, "median_ms", "plain"), values(keys_f, "median_ms", "plain"),
+        3, "< 0.2 ms", limit=0.2)
+    add("plain key press, p99 (ms)", values(keys_g, "p99_ms", "plain"), values(keys_f, "p99_ms", "plain"),
+        3, "< 1 ms", limit=1.0)
+    for name, what in (("catching", "catching press"), ("catching_cloud", "catch, cloud sky"),
+                       ("catching_wide", "catch after a wide trail"),
+                       ("catching_switch", "catch changing the sky")):
+        floor_name = "catching" if name == "catching" else None
+        fm = values(keys_f, "median_ms", floor_name) if floor_name else []
+        fp = values(keys_f, "p99_ms", floor_name) if floor_name else []
+        add(f"{what}, median (ms)", values(keys_g, "median_ms", name), fm, 2, "< 8 ms", limit=8.0)
+        add(f"{what}, p99 (ms)", values(keys_g, "p99_ms", name), fp, 2, "< 8 ms", limit=8.0)
+
+    cg_g, cg_f = records(results / "callgrind.game"), records(results / "callgrind.floor")
+    millions = lambda xs, per=1: [x / per / 1e6 for x in xs]
+    add("instructions: start-up and quit (M)", millions(values(cg_g, "startquit_ir")),
+        millions(values(cg_f, "startquit_ir")), 1)
+    add("instructions: 1000 plain presses (M)", millions(values(cg_g, "plain_ir")),
+        millions(values(cg_f, "plain_ir")), 1)
+    add("instructions: one catching press (M)", millions(values(cg_g, "catching_ir"), 100),
+        millions(values(cg_f, "catching_ir"), 100), 2)
+
+    header = ("measure", "game median [min–max]", "floor median [min–max]", "game/floor", "target", "")
+    widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
+    line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"
+    print(f"Zozirovi against the floor, {machine.get('date', '?')}: {machine.get('cpus', '?')} × "
+          f"{machine.get('cpu', '?')}, Xvfb {machine.get('screen', '?')}, load average "
+          f"{machine.get('load_before', '?')} before, {machine.get('load_after', '?')} after")
+    print(f"runs (game/floor): start-up {len(start_g)}/{len(start_f)}, idle {len(idle_g)}/{len(idle_f)}, "
+          f"key benches {len(values(keys_g, 'median_ms', 'plain'))}/{len(values(keys_f, 'median_ms', 'plain'))}; "
+          f"presses a run: game {presses(keys_g)}; floor {presses(keys_f)}")
+    print(line(header))
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for r in rows:
+        print(line(r))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Builds the game and the floor in Release, measures both side by side on a
+# private Xvfb screen of 1920x1080 with openbox and a PulseAudio null sink,
+# and prints a table: start-up, memory, idle CPU, key presses, instruction
+# counts. Nothing here runs under ctest.
+#
+#   bash bench/run.sh
+#
+# Knobs (environment): BUILD_DIR (default build-bench), STARTUP_RUNS (15),
+# IDLE_RUNS (3), KEY_RUNS (3), PRESSES (10000), CATCHES (10000),
+# CLOUD_CATCHES (2000), SWITCH_CATCHES (200), CALLGRIND=0 to leave out the
+# instruction counts, QUICK=1 for a short rehearsal with few runs,
+# RESULTS_DIR to keep the raw numbers. About 15 minutes with the defaults.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+build=${BUILD_DIR:-$root/build-bench}
+screen_size=1920x1080
+
+if [ "${QUICK:-0}" = 1 ]; then
+  : "${STARTUP_RUNS:=4}" "${IDLE_RUNS:=1}" "${KEY_RUNS:=1}" "${PRESSES:=2000}" "${CATCHES:=500}" "${CLOUD_CATCHES:=200}"
+  : "${SWITCH_CATCHES:=50}"
+fi
+startup_runs=${STARTUP_RUNS:-15}
+idle_runs=${IDLE_RUNS:-3}
+key_runs=${KEY_RUNS:-3}
+presses=${PRESSES:-10000}
+catches=${CATCHES:-10000}
+cloud_catches=${CLOUD_CATCHES:-2000}
+switch_catches=${SWITCH_CATCHES:-200}
+callgrind=${CALLGRIND:-1}
+
+# Tools: what the game's tests need comes from the project's list; the
+# benchmarks' own (X client headers, the profiler) only when missing.
+bash "$root/scripts/deps.sh"
+missing=()
+for p in libxcb1-dev valgrind; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target zozirovi zoz_floor zoz_firstframe zoz_keybench zoz_startprobe
+game=$build/src/zozirovi
+floor=$build/bench/zoz_floor
+probe=$build/bench/zoz_startprobe
+keybench=$build/bench/zoz_keybench
+firstframe=$build/bench/zoz_firstframe
+
+work=$(mktemp -d /tmp/zoz-bench.XXXXXX)
+results=${RESULTS_DIR:-$work/results}
+mkdir -p "$results" "$work/runtime"
+rm -f "$results"/machine "$results"/startup.* "$results"/idle.* "$results"/keys.* "$results"/callgrind.*
+chmod 700 "$work/runtime"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
+  [ -n "${RESULTS_DIR:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A desktop of our own: nothing of the caller's session leaks in.
+unset WAYLAND_DISPLAY PULSE_SERVER DBUS_SESSION_BUS_ADDRESS
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime HOME=$work LANG=C.UTF-8
+# Xvfb picks a free display itself and writes its number.
+Xvfb -displayfd 3 -screen 0 "${screen_size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(tr -d '[:space:]' <"$work/display")
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+if command -v dbus-launch >/dev/null; then
+  eval "$(dbus-launch --sh-syntax)"
+  pids+=("$DBUS_SESSION_BUS_PID")
+fi
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+export PULSE_RUNTIME_PATH=$work/runtime/pulse PULSE_STATE_PATH=$work/pulse-state
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+  --load=module-native-protocol-unix "--load=module-null-sink sink_name=zoznull rate=44100" \
+  --load=module-always-sink >"$work/pulse.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
+pactl set-default-sink zoznull
+# A root colour no frame of either program shows, and the pointer out of the way.
+xsetroot -solid '#00c000'
+xdotool mousemove 0 0
+
+{
+  echo "date $(date -u +%Y-%m-%d)"
+  echo "cpus $(nproc)"
+  echo "cpu $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
+  echo "screen $(xdpyinfo | awk '/dimensions:/ {print $2}')"
+  echo "load_before $(cut -d' ' -f1-3 /proc/loadavg)"
+} >"$results/machine"
+
+probe_once() { # name program
+  local line
+  if line=$("$probe" --log "$work/$1.log" "${@:3}" -- "$2"); then
+    echo "$line" >>"$results/$1"
+  else
+    echo "warning: $1: probe failed (see $work/$1.log)" >&2
+  fi
+  sleep 0.5
+}
+
+echo "start-up: $startup_runs runs each" >&2
+# One unmeasured start of each, so both find their files in the page cache.
+"$probe" --log /dev/null -- "$game" >/dev/null || true
+"$probe" --log /dev/null -- "$floor" >/dev/null || true
+for _ in $(seq "$startup_runs"); do
+  probe_once startup.game "$game"
+  probe_once startup.floor "$floor"
+done
+
+echo "memory and idle CPU: $idle_runs runs each, 40 s a run" >&2
+for _ in $(seq "$idle_runs"); do
+  probe_once idle.game "$game" --rss-at 10 --cpu-for 30
+  probe_once idle.floor "$floor" --rss-at 10 --cpu-for 30
+done
+
+echo "key presses: $key_runs runs each" >&2
+for _ in $(seq "$key_runs"); do
+  "$keybench" game --plain "$presses" --catching "$catches" --cloud "$cloud_catches" --wide "$cloud_catches" \
+    --switch "$switch_catches" >>"$results/keys.game"
+  "$keybench" floor --plain "$presses" --catching "$catches" >>"$results/keys.floor"
+done
+
+if [ "$callgrind" = 1 ]; then
+  echo "instruction counts under callgrind" >&2
+  for target in game floor; do
+    valgrind --tool=callgrind --callgrind-out-file="$work/cg.start.$target" \
+      "$firstframe" "$target" >/dev/null 2>"$work/cg.start.$target.log"
+    awk '/^totals:/ {print "startquit_ir=" $2}' "$work/cg.start.$target" >>"$results/callgrind.$target"
+    valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/cg.keys.$target.%p" \
+      "$keybench" "$target" --plain 1000 --catching 100 --cloud 0 --wide 0 --switch 0 --warmup 20 \
+      >/dev/null 2>"$work/cg.keys.$target.log"
+    for dump in "$work/cg.keys.$target".*.*; do
+      awk '/^desc: Trigger: Client Request:/ {phase=$5} /^totals:/ {if (phase) print phase "_ir=" $2}' \
+        "$dump" >>"$results/callgrind.$target"
+    done
+  done
+fi
+
+echo "load_after $(cut -d' ' -f1-3 /proc/loadavg)" >>"$results/machine"
+/usr/bin/python3 "$here/report.py" "$results"
