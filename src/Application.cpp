@@ -7,6 +7,9 @@
 #include "Unit1.h"
 #include "kit/FocusTracker.h"
 
+#include <QApplication>
+#include <QFont>
+
 namespace {
 FocusTracker *tracker = nullptr;
 }
@@ -35,6 +38,22 @@ void CreateForms()
         if (to == Form1)
             Form1->FormActivate(Form1);
     });
+}
+
+void StartGame()
+{
+    QApplication::setApplicationName(QStringLiteral("Vezadu"));
+    // Lets Wayland docks match the window to the menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.kometka.zozirovi"));
+
+    // The windows were laid out for an 11-pixel sans-serif face.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+
+    CreateForms();
+    Form1->show();
 }
 
 void DestroyForms()
