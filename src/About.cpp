@@ -122,7 +122,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     BitBtn1->setToolTip(QStringLiteral("Look my advertising"));
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(BitBtn1); });
 
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    BitBtn2 = new QPushButton(okGlyph(), QStringLiteral("OK"), this);
     BitBtn2->setGeometry(RightPlace, 248, 83, 25);
     BitBtn2->setDefault(true);
     connect(BitBtn2, &QPushButton::clicked, this, [this] {

@@ -111,7 +111,7 @@ TOpcjeForm::TOpcjeForm(QWidget *parent)
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Bevel1->setGeometry(296, 32, 97, 41);
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    BitBtn1 = new QPushButton(okGlyph(), QStringLiteral("OK"), this);
     BitBtn1->setGeometry(304, 40, 83, 25);
     BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, [this] {

@@ -78,7 +78,7 @@ TFormReklama::TFormReklama(QWidget *parent)
                              QStringLiteral("Odwiedź moją stronę w internecie"), Panel1);
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
 
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    BitBtn2 = new QPushButton(okGlyph(), QStringLiteral("OK"), this);
     BitBtn2->setGeometry(104, 304, 75, 25);
     BitBtn2->setDefault(true);
     connect(BitBtn2, &QPushButton::clicked, this, [this] {

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 
 SideWindow::SideWindow(QWidget *parent)
@@ -38,4 +40,22 @@ QFont pixelFont(int pixels)
     QFont font = QApplication::font();
     font.setPixelSize(pixels);
     return font;
+}
+
+QIcon okGlyph()
+{
+    QIcon icon;
+    // Sharp at both ordinary and doubled screens.
+    for (int scale : {1, 2}) {
+        QPixmap pixmap(16 * scale, 16 * scale);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        p.setPen(QPen(QColor(0, 128, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF{QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)});
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QIcon>
 
 // A window that is shown and hidden for the program's whole life. The first
 // showing puts it in the centre of firstCentre(); later showings keep the
@@ -25,3 +26,7 @@ private:
 
 // The application's font at a height in pixels, as the windows were laid out.
 QFont pixelFont(int pixels);
+
+// The OK buttons' glyph, a green tick. Drawn here: looking one up in the icon
+// theme is a good part of the program's start-up time.
+QIcon okGlyph();
