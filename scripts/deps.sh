@@ -9,6 +9,10 @@ packages=(
   xvfb xauth openbox xdotool imagemagick x11-utils x11-xserver-utils dbus-x11
   pulseaudio pulseaudio-utils gstreamer1.0-plugins-good sox
   fonts-dejavu-core
+  # The sanitizer build's run-time libraries; the soak test's X resource counts.
+  libasan8 libubsan1 xrestop
+  # Menu entry and AppStream checks; the Debian package (CPack runs dpkg-shlibdeps and file).
+  appstream desktop-file-utils dpkg-dev file
 )
 
 missing=()

@@ -2,6 +2,8 @@
 session bus, a sound server with a null sink, key presses and screenshots."""
 
 import os
+import random
+import re
 import shutil
 import signal
 import subprocess
@@ -10,43 +12,89 @@ import time
 import wave
 from pathlib import Path
 
-from PIL import Image
+from PIL import Image, ImageChops
 
 SCREEN = (1280, 1024)
 TITLE = "Zozirovi"
 DATA_FILES = ("Chmury.bmp", "Buzka.wav", "Star.wav", "Oklaski.wav")
+SOUND_WARNING = "Application not properly installed ! can not found *.wav file, sound is off"
+
+# What the game draws, as the screen shows it.
+RED = (255, 0, 0)
+SILVER = (192, 192, 192)
+STAR_OUTLINE = (190, 110, 0)   # the star's rim, in both of its star frames and nowhere else
+PANEL_HEIGHT = 59
+FIELD_SIZE = (639, 384)        # playfield bounds the game steers within
+START_PLACE = (15, 15)
+STAR_START = (405, 51)
+SACK_BOX = (552, 8, 584, 51)   # the first sack, relative to the panel
+BAR_BOX = (80, 16, 377, 25)    # the time bar, relative to the panel
+
+# The main menu as the keyboard walks it: Alt+O opens "Option" on its first item.
+MENU = {"File": (0, ["Start", "Close"]),
+        "Option": (1, ["Level", "Shape", "Speed"]),
+        "Help": (2, ["Help", "About"])}
+# The context menu, separators left out.
+CONTEXT_MENU = ["Start", "Level", "Help", "Close"]
 
 
 def wait_for(predicate, timeout=10.0, step=0.05):
     """Returns predicate()'s first truthy value, or None after timeout seconds."""
     end = time.monotonic() + timeout
-    while time.monotonic() < end:
+    while True:
         value = predicate()
         if value:
             return value
+        if time.monotonic() >= end:
+            return None
         time.sleep(step)
-    return None
+
+
+def snapshot_tree(*folders):
+    """Every path under the folders with its size and modification time."""
+    seen = {}
+    for folder in folders:
+        for root, dirs, files in os.walk(folder):
+            for name in dirs + files:
+                path = os.path.join(root, name)
+                try:
+                    st = os.lstat(path)
+                except FileNotFoundError:
+                    continue
+                seen[path] = (st.st_size, st.st_mtime_ns)
+        seen[str(folder)] = "root"
+    return seen
 
 
 class Desktop:
     """Xvfb, openbox, a session D-Bus and (optionally) PulseAudio with a null sink."""
 
-    def __init__(self, sound=True):
+    def __init__(self, sound=True, screen=SCREEN):
         self.tmp = Path(tempfile.mkdtemp(prefix="zoz-e2e-"))
         self.procs = []
+        self.screen = screen
         runtime = self.tmp / "runtime"
         runtime.mkdir(mode=0o700)
         self.env = dict(os.environ)
-        for key in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "PULSE_SERVER"):
+        for key in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "PULSE_SERVER", "DISPLAY",
+                    "DBUS_SESSION_BUS_ADDRESS", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "BROWSER"):
             self.env.pop(key, None)
         self.env.update(XDG_RUNTIME_DIR=str(runtime), HOME=str(self.tmp), LANG="C.UTF-8")
-        self._start_x()
-        self._start_bus()
-        self._spawn(["openbox"])
-        wait_for(lambda: self._run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).find("window id") >= 0)
-        self.sound = sound
-        if sound:
-            self._start_pulse()
+        try:
+            self._start_x()
+            self._start_bus()
+            self._spawn(["openbox"])
+            if not wait_for(lambda: "window id" in self._run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]), 20):
+                raise RuntimeError("openbox did not start")
+            self.sound = sound
+            if sound:
+                self._start_pulse()
+            else:
+                # Nothing answers here, and no server elsewhere on the machine is reached.
+                self.env["PULSE_SERVER"] = f"unix:{self.tmp}/no-sound-server"
+        except BaseException:
+            self.close()
+            raise
 
     def _spawn(self, args, **kw):
         log = open(self.tmp / f"{Path(args[0]).name}.log", "w")
@@ -56,27 +104,35 @@ class Desktop:
         self.procs.append(p)
         return p
 
-    def _run(self, args, check=False):
-        r = subprocess.run(args, env=self.env, capture_output=True, text=True)
+    def _run(self, args, check=False, timeout=60):
+        r = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=timeout)
         if check and r.returncode != 0:
             raise RuntimeError(f"{args}: {r.stderr}")
         return r.stdout
 
     def _start_x(self):
-        # Xvfb picks a free display itself and tells its number through a pipe.
-        w, h = SCREEN
-        read_end, write_end = os.pipe()
-        self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp"],
-                    pass_fds=(write_end,))
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.display = f":{number}"
-        self.env["DISPLAY"] = self.display
-        if not wait_for(lambda: subprocess.run(["xdpyinfo"], env=self.env, capture_output=True).returncode == 0):
-            raise RuntimeError("Xvfb does not answer")
+        # A display number well away from the ones people and scripts pick by hand;
+        # Xvfb refuses one that is taken, and then the next is tried. Without
+        # -noreset the server resets when its first client leaves, and a client
+        # connecting just then is turned away.
+        w, h = self.screen
+        for number in random.sample(range(200, 900), 20):
+            if Path(f"/tmp/.X{number}-lock").exists():
+                continue
+            server = self._spawn(["Xvfb", f":{number}", "-screen", "0", f"{w}x{h}x24",
+                                  "-nolisten", "tcp", "-noreset"])
+            self.env["DISPLAY"] = f":{number}"
+            up = wait_for(lambda: server.poll() is not None or subprocess.run(
+                ["xdpyinfo"], env=self.env, capture_output=True).returncode == 0, 20)
+            if up and server.poll() is None:
+                self.display = f":{number}"
+                self.x_server = server
+                return
+            self.procs.remove(server)
+            if server.poll() is None:
+                os.killpg(server.pid, signal.SIGKILL)
+            server.wait()
+        raise RuntimeError("Xvfb did not start")
 
     def _start_bus(self):
         out = self._run(["dbus-launch", "--sh-syntax"], check=True)
@@ -95,13 +151,13 @@ class Desktop:
                      "--load=module-null-sink sink_name=zoznull rate=44100",
                      "--load=module-always-sink"])
         if not wait_for(lambda: subprocess.run(["pactl", "info"], env=self.env,
-                                               capture_output=True).returncode == 0):
+                                               capture_output=True).returncode == 0, 20):
             raise RuntimeError("PulseAudio did not start")
         self._run(["pactl", "set-default-sink", "zoznull"], check=True)
 
-    def install_game(self, exe, data_files=DATA_FILES):
+    def install_game(self, exe, data_files=DATA_FILES, folder_name="game"):
         """Copies the executable and the named run-time files into a fresh folder."""
-        folder = self.tmp / "game"
+        folder = self.tmp / folder_name
         shutil.rmtree(folder, ignore_errors=True)
         folder.mkdir()
         shutil.copy2(exe, folder / "zozirovi")
@@ -110,14 +166,41 @@ class Desktop:
             shutil.copy2(source / name, folder / name)
         return folder / "zozirovi"
 
-    def start_game(self, exe, cwd=None):
-        return Game(self, exe, cwd)
+    def player_home(self):
+        """A fresh home folder as a desktop session has it: only the sound server's cookie."""
+        home = Path(tempfile.mkdtemp(prefix="home-", dir=self.tmp))
+        cookie = self.tmp / ".config" / "pulse" / "cookie"
+        if cookie.exists():
+            (home / ".config" / "pulse").mkdir(parents=True)
+            shutil.copy2(cookie, home / ".config" / "pulse" / "cookie")
+        return home
+
+    def start_game(self, exe, cwd=None, env=None, args=None):
+        return Game(self, exe, cwd, env, args)
 
     def record(self, path):
         """Starts recording the null sink's monitor into a WAV file."""
         return subprocess.Popen(["parecord", "--device=zoznull.monitor", "--latency-msec=20",
                                  "--file-format=wav", "--rate=22050", "--channels=1", str(path)],
                                 env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def x_resources(self, window):
+        """The X server's resource counts for the client that owns this window (xrestop)."""
+        out = self._run(["xrestop", "-b", "-m", "1"])
+        wid = int(window, 0)
+        for block in re.split(r"\n(?=\d+ - )", out):
+            values = {}
+            for line in block.splitlines():
+                key, sep, value = line.strip().partition(":")
+                if sep:
+                    values[key.strip()] = value.strip().lstrip("~")
+            try:
+                base, mask = int(values["res_base"], 16), int(values["res_mask"], 16)
+            except (KeyError, ValueError):
+                continue
+            if wid & ~mask == base:
+                return {k: int(v) for k, v in values.items() if v.isdigit()}
+        return None
 
     def close(self):
         for p in reversed(self.procs):
@@ -130,6 +213,7 @@ class Desktop:
                 p.wait(timeout=5)
             except subprocess.TimeoutExpired:
                 os.killpg(p.pid, signal.SIGKILL)
+                p.wait()
         if getattr(self, "bus_pid", None):
             try:
                 os.kill(self.bus_pid, signal.SIGTERM)
@@ -138,18 +222,44 @@ class Desktop:
         shutil.rmtree(self.tmp, ignore_errors=True)
 
 
+class Layout:
+    """Where the main window's parts are on the screen."""
+
+    def __init__(self, client, field_top):
+        x, y, w, h = client
+        self.client = client
+        self.origin = (x, field_top)                     # playfield (0, 0)
+        self.field = (x, field_top, x + w, y + h - PANEL_HEIGHT)
+        self.panel = (x, y + h - PANEL_HEIGHT)
+
+    def screen(self, fx, fy):
+        return self.origin[0] + fx, self.origin[1] + fy
+
+    def panel_box(self, box):
+        px, py = self.panel
+        return px + box[0], py + box[1], px + box[2], py + box[3]
+
+
 class Game:
     """The running executable, driven through the X server only."""
 
-    def __init__(self, desktop, exe, cwd=None):
+    def __init__(self, desktop, exe, cwd=None, env=None, args=None):
         self.desktop = desktop
-        self.log = open(desktop.tmp / "game-stderr.txt", "w+")
-        self.proc = subprocess.Popen([str(exe)], env=desktop.env, cwd=cwd or desktop.tmp,
+        fd, _ = tempfile.mkstemp(prefix="game-stderr-", suffix=".txt", dir=desktop.tmp)
+        self.log = os.fdopen(fd, "w+")
+        self.env = dict(desktop.env, **(env or {}))
+        if os.environ.get("ZOZIROVI_E2E_SANITIZED"):
+            # Freed memory waits in quarantine before reuse; a small one keeps peak memory meaningful.
+            self.env["ASAN_OPTIONS"] = ":".join(filter(None, [self.env.get("ASAN_OPTIONS"), "quarantine_size_mb=32"]))
+        self.proc = subprocess.Popen([str(exe), *(args or [])], env=self.env, cwd=cwd or desktop.tmp,
                                      stdout=subprocess.DEVNULL, stderr=self.log, start_new_session=True)
-        self.window = self.find_main_window()
+        self.window = self.find_main_window(20)
         if not self.window:
-            raise RuntimeError("the main window did not appear; stderr: " + self.stderr())
+            err = self.stderr()
+            self.quit()
+            raise RuntimeError("the main window did not appear; stderr: " + err)
         self.activate(self.window)
+        self._layout = None
 
     def xdo(self, *args):
         return self.desktop._run(["xdotool", *args])
@@ -157,20 +267,38 @@ class Game:
     def find_main_window(self, timeout=10.0):
         """The game's largest visible window: its main window, whatever its caption says."""
         def look():
-            ids = self.xdo("search", "--onlyvisible", "--pid", str(self.proc.pid)).split()
-            sized = [(self.geometry(i)[2] * self.geometry(i)[3], i) for i in ids]
+            sized = []
+            for i in self.xdo("search", "--onlyvisible", "--pid", str(self.proc.pid)).split():
+                try:
+                    g = self.geometry(i)
+                except (KeyError, ValueError):
+                    continue
+                sized.append((g[2] * g[3], i))
             return max(sized)[1] if sized else None
         return wait_for(look, timeout)
 
+    def windows(self):
+        """Titles of the game's visible windows, by window id."""
+        out = {}
+        for i in self.xdo("search", "--onlyvisible", "--pid", str(self.proc.pid)).split():
+            out[i] = self.title(i)
+        return out
+
     def find_window(self, name, timeout=10.0):
-        """Returns the id of a visible window with exactly this title."""
+        """Returns the id of a visible window of the game with exactly this title."""
         def look():
-            out = self.xdo("search", "--onlyvisible", "--name", f"^{name}$").split()
-            return out[-1] if out else None
+            found = [i for i, t in self.windows().items() if t == name]
+            return found[-1] if found else None
         return wait_for(look, timeout)
+
+    def window_gone(self, name, timeout=10.0):
+        return wait_for(lambda: name not in self.windows().values(), timeout)
 
     def title(self, window=None):
         return self.xdo("getwindowname", window or self.window).strip()
+
+    def props(self, window, *names):
+        return self.desktop._run(["xprop", "-id", window, *names])
 
     def geometry(self, window=None):
         """(x, y, width, height) of the window's client area on the screen."""
@@ -184,21 +312,171 @@ class Game:
 
     def activate(self, window):
         self.xdo("windowactivate", "--sync", window)
-        wait_for(lambda: self.xdo("getactivewindow").strip() == window, 5)
+        return wait_for(lambda: self.xdo("getactivewindow").strip() == window, 5)
 
     def key(self, *keys, delay_ms=30):
         self.xdo("key", "--delay", str(delay_ms), *keys)
 
+    def hold(self, key, seconds):
+        """Holds a key down, so the X server's auto-repeat presses it again and again."""
+        self.xdo("keydown", key)
+        try:
+            time.sleep(seconds)
+        finally:
+            self.xdo("keyup", key)
+
     def click(self, x, y, button=1):
         self.xdo("mousemove", "--sync", str(x), str(y), "click", str(button))
+
+    def menu(self, top, item):
+        """Chooses a main-menu command with the keyboard, e.g. menu("Option", "Speed")."""
+        index, items = MENU[top]
+        self.activate(self.window)
+        self._open_popup(lambda: self.key("alt+o"))
+        step = "Right" if index > 1 else "Left"
+        for _ in range(abs(index - 1)):
+            self.key(step)
+        for _ in range(items.index(item)):
+            self.key("Down")
+        self.key("Return")
+
+    def _open_popup(self, action):
+        # Keys sent before the menu is up would reach the main window and steer.
+        before = set(self.xdo("search", "--onlyvisible", "--pid", str(self.proc.pid)).split())
+        action()
+        if not wait_for(lambda: set(self.xdo("search", "--onlyvisible", "--pid", str(self.proc.pid)).split())
+                        - before, 5):
+            raise AssertionError("the menu did not open")
+        time.sleep(0.1)
+
+    def context_menu(self, item, at=(300, 300)):
+        """Chooses a context-menu command: a right click on the playfield, then the keyboard."""
+        self.activate(self.window)
+        x, y = self.layout().screen(*at)
+        self._open_popup(lambda: self.click(x, y, 3))
+        for _ in range(CONTEXT_MENU.index(item) + 1):
+            self.key("Down")
+        self.key("Return")
 
     def screenshot(self, name="shot"):
         path = self.desktop.tmp / f"{name}.png"
         self.desktop._run(["import", "-window", "root", str(path)], check=True)
         return Image.open(path).convert("RGB")
 
+    def keep(self, image, name):
+        """Saves a screenshot for a person to look at, when ZOZIROVI_E2E_ARTIFACTS names a folder."""
+        folder = os.environ.get("ZOZIROVI_E2E_ARTIFACTS")
+        if folder:
+            Path(folder).mkdir(parents=True, exist_ok=True)
+            image.save(Path(folder) / f"{name}-{time.strftime('%H%M%S')}.png")
+
+    def layout(self):
+        """Finds the playfield: below the menu bar, where the night sky starts."""
+        if self._layout:
+            return self._layout
+
+        def look():
+            x, y, w, h = self.geometry()
+            shot = self.screenshot("layout")
+            columns = range(x + 50, x + min(w, 600), 7)
+            for row in range(y, y + 80):
+                dark = sum(1 for c in columns if max(shot.getpixel((c, row))) < 60)
+                if dark > 0.8 * len(columns):
+                    return Layout((x, y, w, h), row)
+            return None
+        self._layout = wait_for(look, 20, 0.2)
+        if not self._layout:
+            raise RuntimeError("the night sky never showed")
+        return self._layout
+
+    def option_click(self, place):
+        """Clicks a control of the options window (see OPTION_PLACES)."""
+        window = self.find_window("Option")
+        if not window:
+            raise AssertionError("the options window is not up")
+        x, y, _, _ = self.geometry(window)
+        self.click(x + OPTION_PLACES[place][0], y + OPTION_PLACES[place][1])
+
+    def choose(self, page, item):
+        """Option ▸ page, click the item (a level or a speed), then OK."""
+        self.menu("Option", page)
+        if not self.find_window("Option"):
+            raise AssertionError(f"Option ▸ {page} did not open the options window")
+        time.sleep(0.3)
+        self.option_click(item)
+        self.option_click("OK")
+        if not self.window_gone("Option"):
+            raise AssertionError("OK did not hide the options window")
+        self.activate(self.window)
+
+    def choose_speed(self, speed):
+        self.choose("Speed", speed)
+
+    def dismiss(self, *titles):
+        """Presses Return on any outcome message with one of these titles; returns the titles seen."""
+        seen = []
+        for window, title in self.windows().items():
+            if title in titles:
+                self.activate(window)
+                self.key("Return")
+                wait_for(lambda: window not in self.windows(), 5)
+                seen.append(title)
+        return seen
+
+    def close_by_menu(self, timeout=10):
+        """File ▸ Close; returns the exit code, or None if the game did not end."""
+        self.menu("File", "Close")
+        if wait_for(lambda: not self.alive(), timeout):
+            return self.proc.returncode
+        return None
+
+    def sky(self, shot=None):
+        """"night", "clouds" or None, from points spread over the playfield."""
+        shot = shot or self.screenshot("sky")
+        left, top, right, bottom = self.layout().field
+        points = [shot.getpixel((left + 40 + (right - left - 80) * i // 9, top + 40 + (bottom - top - 80) * j // 5))
+                  for i in range(10) for j in range(6)]
+        mean = [sum(p[c] for p in points) / len(points) for c in range(3)]
+        if max(mean) < 60:
+            return "night"
+        if mean[2] > 150 and mean[2] >= mean[0] + 20:
+            return "clouds"
+        return None
+
+    def sack_shows(self, shot=None):
+        """Whether the first sack is up in the bottom panel."""
+        shot = shot or self.screenshot("sack")
+        box = self.layout().panel_box(SACK_BOX)
+        background = shot.getpixel((box[0] - 6, box[1] + 20))
+        differ = sum(1 for x in range(box[0], box[2], 2) for y in range(box[1], box[3], 2)
+                     if sum(abs(a - b) for a, b in zip(shot.getpixel((x, y)), background)) > 40)
+        return differ > 60
+
+    def bar_fill(self, shot=None):
+        """How full the time bar is, 0 … 1, from its middle row."""
+        shot = shot or self.screenshot("bar")
+        left, top, right, bottom = self.layout().panel_box(BAR_BOX)
+        row = (top + bottom) // 2
+        inner = range(left + 3, right - 3)
+        filled = sum(1 for x in inner if (lambda p: p[2] > p[0] + 60)(shot.getpixel((x, row))))
+        return filled / len(inner)
+
     def alive(self):
         return self.proc.poll() is None
+
+    def _status(self, field):
+        with open(f"/proc/{self.proc.pid}/status") as f:
+            for line in f:
+                if line.startswith(field + ":"):
+                    return int(line.split()[1])
+        return 0
+
+    def rss_kb(self):
+        return self._status("VmRSS")
+
+    def peak_rss_kb(self):
+        """The most memory the game has held at once so far."""
+        return self._status("VmHWM")
 
     def stderr(self):
         self.log.flush()
@@ -209,10 +487,200 @@ class Game:
         if self.alive():
             self.proc.terminate()
             try:
-                self.proc.wait(timeout=5)
+                self.proc.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 self.proc.kill()
-        self.log.close()
+                self.proc.wait()
+        if not self.log.closed:
+            self.stderr_at_exit = self.stderr()
+            self.log.close()
+
+
+# Places in the options window, relative to its client area.
+OPTION_PLACES = {"Easy": (50, 52), "Medium": (55, 84), "Difficult": (55, 116),
+                 "Normal speed": (60, 84), "Turbo": (60, 113), "OK": (346, 51)}
+
+
+class StarOutOfReach(Exception):
+    pass
+
+
+class Pilot:
+    """Steers the craft by the arrow keys and catches stars, looking only at the screen."""
+
+    def __init__(self, game, step=10):
+        self.game = game
+        self.step = step
+        self.layout = game.layout()
+        self.pos = START_PLACE  # where the game has the craft, as far as the screen showed
+        self.outcomes = []
+
+    def shot(self):
+        return self.game.screenshot("pilot")
+
+    def see_craft(self, shot):
+        """The craft's (x, y) in playfield pixels, if it is drawn: its red fill is x+1 … x+8."""
+        box = find_colour(shot, RED, self.layout.field)
+        if not box or box[2] - box[0] > 9 or box[3] - box[1] > 9:
+            return None
+        ox, oy = self.layout.origin
+        # Past the playfield's left or top edge only the far side shows.
+        x = box[2] - ox - 8 if box[0] == ox and box[2] - box[0] < 7 else box[0] - ox - 1
+        y = box[3] - oy - 8 if box[1] == oy and box[3] - box[1] < 7 else box[1] - oy - 1
+        return x, y
+
+    def see_star(self, shot):
+        """The star's (left, top) in playfield pixels, when a star frame (not the sparkle) shows."""
+        left, top, right, bottom = self.layout.field
+        mask = colour_mask(shot, STAR_OUTLINE, 0, self.layout.field)
+        bbox = mask.getbbox()
+        # A star mostly past the top or left edge shows only a few pixels of its rim.
+        if not bbox or mask.histogram()[255] < (2 if bbox[0] == 0 or bbox[1] == 0 else 12):
+            return None
+        if bbox[2] - bbox[0] > 18 or bbox[3] - bbox[1] > 18:
+            # Something else of that colour: keep the densest cluster.
+            crop = mask.crop(bbox)
+            points = [(i % crop.width, i // crop.width) for i, v in enumerate(crop.getdata()) if v]
+            mx = sorted(p[0] for p in points)[len(points) // 2]
+            my = sorted(p[1] for p in points)[len(points) // 2]
+            near = [p for p in points if abs(p[0] - mx) <= 9 and abs(p[1] - my) <= 9]
+            bbox = (bbox[0] + min(p[0] for p in near), bbox[1] + min(p[1] for p in near),
+                    bbox[0] + max(p[0] for p in near) + 1, bbox[1] + max(p[1] for p in near) + 1)
+        l, t, r, b = bbox[0], bbox[1], bbox[2] - 1, bbox[3] - 1
+        # The rim spans 15 or 17 pixels around the frame's centre at (8, 8); a star
+        # partly off the playfield's left or top edge shows only its far side.
+        cx = r - 7.5 if l == 0 and r - l < 14 else (l + r) / 2
+        cy = b - 7.5 if t == 0 and b - t < 14 else (t + b) / 2
+        return round(cx - 8), round(cy - 8)
+
+    def wait_star(self, timeout=5):
+        return wait_for(lambda: self.see_star(self.shot()), timeout, 0.1)
+
+    def _grid(self, now, limit):
+        """Every place the craft can reach along one axis, from `now` in steps of `step`."""
+        lowest = now
+        while lowest > 0:
+            lowest -= self.step
+        places = []
+        v = lowest
+        while v < limit:
+            places.append(v)
+            if v + self.step >= limit:
+                break
+            v += self.step
+        return places
+
+    def aim(self, star):
+        """A reachable craft place that touches the star at (left, top), a pixel to spare."""
+        left, top = star
+        for spare in (1, 0):
+            xs = [x for x in self._grid(self.pos[0], FIELD_SIZE[0]) if left - 10 + spare < x < left + 15 - spare]
+            ys = [y for y in self._grid(self.pos[1], FIELD_SIZE[1]) if top - 15 + spare < y < top + 10 - spare]
+            if xs and ys:
+                return (min(xs, key=lambda x: abs(x - (left + 2.5))),
+                        min(ys, key=lambda y: abs(y - (top - 2.5))))
+        raise StarOutOfReach(f"star at {star}, craft at {self.pos}, step {self.step}")
+
+    def steer(self, target, delay_ms=5):
+        """Presses arrows until the screen shows the craft at target; returns the last screenshot."""
+        shot = None
+        for _ in range(6):
+            dx = round((target[0] - self.pos[0]) / self.step)
+            dy = round((target[1] - self.pos[1]) / self.step)
+            keys = (["Right"] * dx if dx > 0 else ["Left"] * -dx) + (["Down"] * dy if dy > 0 else ["Up"] * -dy)
+            # Keys go to the focused window, which a message or side window may have taken.
+            if self.game.xdo("getactivewindow").strip() != self.game.window:
+                self.game.activate(self.game.window)
+            self.game.key(*(keys or ["x"]), delay_ms=delay_ms)
+            shot = self.shot()
+            seen = self.see_craft(shot)
+            if seen is None:
+                # Wiped at once: a catch reloaded the sky, or a sprite drew over it.
+                self.game.key("x")
+                shot = self.shot()
+                seen = self.see_craft(shot)
+            if seen is None:
+                return shot
+            self.pos = seen
+            if seen == tuple(target):
+                return shot
+        raise AssertionError(f"the craft does not reach {target}; it shows at {self.pos}")
+
+    def catch_star(self, timeout=20, dismiss=()):
+        """Steers onto the star until it jumps elsewhere; returns its new place.
+        Outcome messages titled as in `dismiss` are dismissed on the way (the
+        main window takes no keys while one is up); their titles are kept in
+        self.outcomes."""
+        end = time.monotonic() + timeout
+        star = self.wait_star()
+        if star is None:
+            raise AssertionError("no star on the playfield")
+        while time.monotonic() < end:
+            if dismiss:
+                seen = self.game.dismiss(*dismiss)
+                if seen:
+                    self.outcomes.extend(seen)
+                    self.game.activate(self.game.window)
+            try:
+                target = self.aim(star)
+            except StarOutOfReach:
+                self.change_grid(star)
+                continue
+            self.steer(target)
+            after = wait_for(lambda: self.see_star(self.shot()), 2, 0.1)
+            if after and (abs(after[0] - star[0]) > 2 or abs(after[1] - star[1]) > 2):
+                return after
+            star = after or star
+        self.game.keep(self.game.screenshot("not-caught"), f"not-caught-{star[0]}-{star[1]}-{self.pos[0]}-{self.pos[1]}")
+        raise AssertionError(f"the star at {star} was not caught; craft at {self.pos}; "
+                             f"windows: {self.game.windows()}")
+
+    def change_grid(self, star):
+        """A star right at the top edge (top -15) is out of reach of the grid the
+        craft moves on: it stops at -5 going up. Steps of the other length,
+        begun from the right row, end lower."""
+        other = 15 if self.step == 10 else 10
+
+        def lowest(y, step):
+            while y > 0:
+                y -= step
+            return y
+        grid = self._grid(self.pos[1], FIELD_SIZE[1])
+        rows = [y for y in grid if star[1] - 15 < lowest(y, other) < star[1] + 10]
+        if not rows:
+            # No row leads there at once: onto the grid that goes lowest, and again from there.
+            best = min(lowest(y, other) for y in grid)
+            rows = [y for y in grid if lowest(y, other) == best]
+        self.steer((self.pos[0], min(rows, key=lambda y: abs(y - self.pos[1]))))
+        self.game.choose_speed("Turbo" if other == 15 else "Normal speed")
+        self.step = other
+
+    def move_away(self, place=(315, 335)):
+        """Parks the craft far from the star's start place (and the face's)."""
+        self.steer((min(self._grid(self.pos[0], FIELD_SIZE[0]), key=lambda x: abs(x - place[0])),
+                    min(self._grid(self.pos[1], FIELD_SIZE[1]), key=lambda y: abs(y - place[1]))))
+
+
+def colour_mask(image, colour, tolerance=0, box=None):
+    """A black-and-white picture of where the colour is (within tolerance per channel)."""
+    region = image.crop(box) if box else image
+    bands = region.split()
+    masks = [band.point([255 if abs(v - c) <= tolerance else 0 for v in range(256)])
+             for band, c in zip(bands, colour)]
+    return ImageChops.multiply(ImageChops.multiply(masks[0], masks[1]), masks[2])
+
+
+def count_colour(image, colour, box=None, tolerance=0):
+    return colour_mask(image, colour, tolerance, box).histogram()[255]
+
+
+def find_colour(image, colour, box=None, tolerance=0):
+    """Bounding box (left, top, right, bottom), inclusive, of the pixels of this colour, or None."""
+    bbox = colour_mask(image, colour, tolerance, box).getbbox()
+    if not bbox:
+        return None
+    dx, dy = (box[0], box[1]) if box else (0, 0)
+    return bbox[0] + dx, bbox[1] + dy, bbox[2] - 1 + dx, bbox[3] - 1 + dy
 
 
 def wav_peak(path):
@@ -221,19 +689,3 @@ def wav_peak(path):
         frames = w.readframes(w.getnframes())
     samples = memoryview(frames).cast("h")
     return max((abs(s) for s in samples), default=0)
-
-
-def find_colour(image, colour, box=None, tolerance=0):
-    """Bounding box (left, top, right, bottom) of the pixels of this colour, or None."""
-    left, top, right, bottom = box or (0, 0, image.width, image.height)
-    px = image.load()
-    found = None
-    for y in range(top, bottom):
-        for x in range(left, right):
-            p = px[x, y]
-            if all(abs(p[i] - colour[i]) <= tolerance for i in range(3)):
-                if found is None:
-                    found = [x, y, x, y]
-                else:
-                    found = [min(found[0], x), min(found[1], y), max(found[2], x), max(found[3], y)]
-    return tuple(found) if found else None

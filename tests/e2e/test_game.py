@@ -7,13 +7,18 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from harness import SCREEN, Desktop, find_colour, wait_for, wav_peak  # noqa: E402
+from harness import (RED, SCREEN, SILVER, SOUND_WARNING, STAR_OUTLINE, STAR_START, START_PLACE,  # noqa: E402
+                     Desktop, Pilot, count_colour, find_colour, wait_for, wav_peak)
 
 EXE = os.environ["ZOZIROVI_EXE"]
-RED = (255, 0, 0)
-SILVER = (192, 192, 192)
 PANEL_HEIGHT = 59
-SOUND_WARNING = "Application not properly installed ! can not found *.wav file, sound is off"
+WHITE = (255, 255, 255)
+
+
+def start_label(game):
+    """The middle of "START" on the bottom panel."""
+    px, py = game.layout().panel
+    return px + 40, py + 33
 
 
 class GameOnDesktop(unittest.TestCase):
@@ -36,8 +41,7 @@ class GameOnDesktop(unittest.TestCase):
         return find_colour(game.screenshot(), RED, field)
 
     def playfield(self, game):
-        x, y, w, h = game.geometry()
-        return x, y, x + w, y + h - PANEL_HEIGHT
+        return game.layout().field
 
     def test_window_fills_the_work_area_and_stays_up(self):
         game = self.start()
@@ -48,14 +52,17 @@ class GameOnDesktop(unittest.TestCase):
         self.assertGreaterEqual(h, SCREEN[1] - 80)
         self.assertGreaterEqual(x, 0)
         self.assertGreaterEqual(y, 0)
-        time.sleep(2)
-        self.assertTrue(game.alive())
 
-        shot = game.screenshot()
+        def night_sky():
+            shot = game.screenshot()
+            sky = [shot.getpixel((x + 200 + i * 37, y + 300 + i * 11)) for i in range(20)]
+            return sum(sum(p) for p in sky) / len(sky) < 120 and shot
+        shot = wait_for(night_sky, 10, 0.2)
+        self.assertTrue(shot, "the night sky is dark")
         panel = shot.getpixel((x + w // 2, y + h - 5))
         self.assertGreater(min(panel), 180, "the bottom panel is drawn in a light face colour")
-        sky = [shot.getpixel((x + 200 + i * 37, y + 300 + i * 11)) for i in range(20)]
-        self.assertLess(sum(sum(p) for p in sky) / len(sky), 120, "the night sky is dark")
+        time.sleep(2)
+        self.assertTrue(game.alive())
 
     def test_arrows_steer_and_start_wipes_the_trail(self):
         game = self.start()
@@ -74,10 +81,35 @@ class GameOnDesktop(unittest.TestCase):
         self.assertIsNotNone(find_colour(shot, SILVER, (start[0] - 2, start[1] - 2, start[2] + 12, start[3] + 2)),
                              "the old places are silver")
 
-        x, y, w, h = game.geometry()
-        game.click(x + 40, y + h - PANEL_HEIGHT + 33)  # on "START"
+        game.click(*start_label(game))
         self.assertTrue(wait_for(lambda: self.craft_box(game, field) is None, 3), "START wipes the craft")
         self.assertIsNone(find_colour(game.screenshot(), SILVER, (start[0] - 2, start[1] - 2, moved[2] + 2, moved[3] + 2)))
+
+    def test_sprites_animate_over_the_sky_without_a_white_square(self):
+        game = self.start()
+        layout = game.layout()
+        # Each sprite's place, and a colour only its own frames have.
+        sprites = {"star": (STAR_START, STAR_OUTLINE), "face": (START_PLACE, (240, 190, 0))}
+        frames = {name: set() for name in sprites}
+        drawn = {name: 0 for name in sprites}
+        # The face keeps its start place for the first six seconds; 2.5 s shows
+        # every frame of both (500 ms and 800 ms apart).
+        for _ in range(10):
+            shot = game.screenshot("sprites")
+            for name, ((fx, fy), colour) in sprites.items():
+                sx, sy = layout.screen(fx, fy)
+                box = (sx, sy, sx + 17, sy + 17)
+                frames[name].add(shot.crop(box).tobytes())
+                drawn[name] = max(drawn[name], count_colour(shot, colour, box, tolerance=4))
+                # A frame's background is 68 (face) to 264 (sparkle) white pixels;
+                # the sky itself has a few white stars at most.
+                white = count_colour(shot, WHITE, box, tolerance=8)
+                self.assertLess(white, 40, f"white square behind the {name}")
+            time.sleep(0.15)
+        self.assertGreater(drawn["star"], 20, "the star is drawn in its place")
+        self.assertGreater(drawn["face"], 8, "the face is drawn in its place")
+        self.assertGreaterEqual(len(frames["star"]), 3, "the star cycles its three frames")
+        self.assertGreaterEqual(len(frames["face"]), 2, "the face alternates its two frames")
 
     def test_first_clock_tick_plays_the_face_cue(self):
         recording = self.desktop.tmp / "face.wav"
@@ -97,6 +129,134 @@ class GameOnDesktop(unittest.TestCase):
         time.sleep(1)
         self.assertTrue(game.alive())
 
+    def test_lost_turbo_round_ends_with_information_and_the_next_round_starts(self):
+        game = self.start()
+        game.choose_speed("Turbo")
+        pilot = Pilot(game, step=15)
+        pilot.steer((pilot.pos[0], pilot.pos[1] + 15))
+        before = pilot.pos
+        game.key("Right")
+        shot = game.screenshot()
+        self.assertEqual(pilot.see_craft(shot), (before[0] + 15, before[1]), "Turbo steps 15 pixels")
+
+        game.click(*start_label(game))
+        started = time.monotonic()
+        game.activate(game.window)
+        pilot.move_away()
+        box = game.find_window("Information", timeout=90)
+        elapsed = time.monotonic() - started
+        self.assertIsNotNone(box, f"no outcome after {elapsed:.0f} s; windows: {game.windows()}")
+        self.assertNotIn("Congratulations", game.windows().values())
+        self.assertLess(game.bar_fill(), 0.05, "the bar has run out")
+        # A Turbo round is 60 ticks of 600 ms; a normal one twice that.
+        self.assertLess(elapsed, 70, "the clock runs twice as fast in Turbo")
+
+        game.activate(box)
+        game.key("Return")
+        self.assertTrue(game.window_gone("Information"), "Return dismisses the message")
+        full = wait_for(lambda: (f := game.bar_fill()) > 0.9 and f, 3)
+        self.assertTrue(full, "dismissing the message refills the bar for the next round")
+        self.assertTrue(wait_for(lambda: game.bar_fill() < full - 0.02, 5), "the next round counts down")
+        self.assertTrue(game.alive())
+
+    def test_menus_and_context_menu_open_the_side_windows(self):
+        game = self.start()
+        for item in ("Level", "Shape", "Speed"):
+            game.menu("Option", item)
+            window = game.find_window("Option")
+            self.assertIsNotNone(window, f"Option ▸ {item}")
+            game.activate(window)
+            game.key("Return")  # OK is the default button
+            self.assertTrue(game.window_gone("Option"), f"OK hides the options window ({item})")
+
+        game.context_menu("Level")
+        self.assertIsNotNone(game.find_window("Option"), "context menu ▸ Level")
+        game.option_click("OK")
+        self.assertTrue(game.window_gone("Option"))
+
+        for open_it in (lambda: game.menu("Help", "Help"), lambda: game.context_menu("Help")):
+            open_it()
+            window = game.find_window("Description")
+            self.assertIsNotNone(window)
+            game.activate(window)
+            game.key("Return")
+            self.assertTrue(game.window_gone("Description"))
+
+        game.menu("Help", "About")
+        about = game.find_window("About")
+        self.assertIsNotNone(about, "Help ▸ About")
+        game.activate(about)
+        game.key("Return")  # "Advertising" has the focus
+        advert = game.find_window("Advertising")
+        self.assertIsNotNone(advert, "the About box's Advertising button")
+        self.assertTrue(game.window_gone("About"), "Advertising hides the About box")
+        game.activate(advert)
+        game.key("alt+F4")
+        self.assertTrue(game.window_gone("Advertising"), "the advertising window closes by its close box")
+        self.assertTrue(game.alive())
+
+        game.menu("File", "Close")
+        self.assertTrue(wait_for(lambda: not game.alive(), 10), "File ▸ Close ends the program")
+        self.assertEqual(game.proc.returncode, 0)
+
+    def test_about_box_has_no_close_button(self):
+        game = self.start()
+        game.menu("Help", "About")
+        about = game.find_window("About")
+        self.assertIsNotNone(about)
+        game.menu("Option", "Level")
+        option = game.find_window("Option")
+        self.assertIsNotNone(option)
+
+        def motif(window):
+            # flags, functions, decorations, ...; flag 1 says functions are given, 0x20 is close
+            out = game.props(window, "_MOTIF_WM_HINTS").split("=", 1)[-1]
+            flags, functions = (int(v, 16) for v in out.replace(" ", "").split(",")[:2])
+            return flags, functions
+        flags, functions = motif(about)
+        self.assertTrue(flags & 1, "the About box tells the window manager which functions it has")
+        self.assertFalse(functions & 0x21, f"the About box offers no close function (functions 0x{functions:x})")
+        flags, functions = motif(option)
+        self.assertTrue(flags & 1 and functions & 0x20, "the options window does have a close box")
+
+        # A close request from the window manager (Alt+F4) is refused too.
+        game.activate(about)
+        game.key("alt+F4")
+        time.sleep(1)
+        self.assertIn("About", game.windows().values())
+        game.activate(option)
+        game.key("alt+F4")
+        self.assertTrue(game.window_gone("Option"), "the same request closes the options window")
+        self.assertIn("About", game.windows().values())
+
+    def test_description_window_is_modal(self):
+        game = self.start()
+        pilot = Pilot(game)
+        pilot.move_away()
+        parked = pilot.pos
+
+        game.menu("Help", "Help")
+        description = game.find_window("Description")
+        self.assertIsNotNone(description)
+        state = game.props(description, "_NET_WM_STATE", "WM_TRANSIENT_FOR")
+        self.assertIn("_NET_WM_STATE_MODAL", state)
+        self.assertIn(hex(int(game.window)), state, "it belongs to the main window")
+
+        # The main window takes no keys while the description is up: the arrows
+        # do not move the craft (the Alt of the menu's shortcut has drawn it in place).
+        game.xdo("windowactivate", game.window)
+        time.sleep(0.5)
+        game.key("Left", "Left", "Up")
+        time.sleep(0.5)
+        self.assertEqual(pilot.see_craft(game.screenshot()), parked, "the main window took keys under the modal window")
+
+        game.activate(description)
+        game.key("Return")
+        self.assertTrue(game.window_gone("Description"))
+        game.activate(game.window)
+        game.key("Left")
+        self.assertTrue(wait_for(lambda: pilot.see_craft(game.screenshot()) == (parked[0] - 10, parked[1]), 3),
+                        "keys reach the game again")
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
