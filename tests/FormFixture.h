@@ -5,12 +5,14 @@
 #include "kit/MediaPlayer.h"
 #include "kit/MessageBox.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -102,3 +104,10 @@ struct DataDir
     }
     QString path(const QString &name) const { return dir.filePath(name); }
 };
+
+// The window really holds the focus. (QTest::qWaitForWindowActive also counts
+// the main window's dialogs as active while the main window has the focus.)
+inline bool becomesActive(QWidget *window)
+{
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}

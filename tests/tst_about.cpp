@@ -72,13 +72,6 @@ private:
 
 namespace {
 
-// The window really holds the focus. (QTest::qWaitForWindowActive also counts
-// the main window's dialogs as active while the main window has the focus.)
-bool becomesActive(QWidget *window)
-{
-    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
-}
-
 QWidget *control(const QString &name)
 {
     const QHash<QString, QWidget *> controls = {

@@ -34,13 +34,6 @@ private:
 
 namespace {
 
-// The window really holds the focus. (QTest::qWaitForWindowActive also counts
-// the main window's dialogs as active while the main window has the focus.)
-bool becomesActive(QWidget *window)
-{
-    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
-}
-
 // Opens the description, runs `during` while it is up, and returns once the
 // modal showing is over (ending it after a while if `during` did not).
 void withDescription(const std::function<void()> &during)

@@ -33,13 +33,6 @@ private:
 
 namespace {
 
-// The window really holds the focus. (QTest::qWaitForWindowActive also counts
-// the main window's dialogs as active while the main window has the focus.)
-bool becomesActive(QWidget *window)
-{
-    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
-}
-
 QStringList blockTexts(const QPlainTextEdit *memo)
 {
     QStringList lines;
