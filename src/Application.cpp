@@ -6,8 +6,10 @@
 #include "Rekl.h"
 #include "Unit1.h"
 #include "kit/FocusTracker.h"
+#include "kit/MediaPlayer.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QFont>
 
 namespace {
@@ -58,6 +60,13 @@ void StartGame()
 
 void DestroyForms()
 {
+    // Silence the game while every window still exists: a sound device being
+    // released can run pending events, which must not reach half-destroyed windows.
+    Form1->Timer1->stop();
+    Form1->Timer2->stop();
+    Form1->MediaPlayer1->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
     delete FormReklama;
     FormReklama = nullptr;
     delete OpisForm;
