@@ -71,13 +71,9 @@ QIcon transparentGlyph(const QString &path)
 } // namespace
 
 TAboutBox::TAboutBox(QWidget *parent)
-    : SideWindow(parent)
-{
-    setWindowTitle(QStringLiteral("About"));
     // No system menu and no close box: the way out is "Advertising".
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(ClientSize);
-    setFont(pixelFont(11));
+    : SideWindow(QStringLiteral("About"), ClientSize, CloseBox::None, parent)
+{
 
     Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);

@@ -99,13 +99,8 @@ void TShape::paintEvent(QPaintEvent *)
 }
 
 TOpcjeForm::TOpcjeForm(QWidget *parent)
-    : SideWindow(parent)
+    : SideWindow(QStringLiteral("Option"), ClientSize, CloseBox::Shown, parent)
 {
-    setWindowTitle(QStringLiteral("Option"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(ClientSize);
-    setFont(pixelFont(11));
 
     Bevel1 = new QFrame(this);
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);

@@ -34,13 +34,8 @@ const QStringList Description = {
 } // namespace
 
 TOpisForm::TOpisForm(QWidget *parent)
-    : SideWindow(parent)
+    : SideWindow(QStringLiteral("Description"), ClientSize, CloseBox::Shown, parent)
 {
-    setWindowTitle(QStringLiteral("Description"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(ClientSize);
-    setFont(pixelFont(11));
 
     Bevel1 = new QFrame(this);
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);

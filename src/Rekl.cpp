@@ -44,13 +44,8 @@ QPushButton *makeLinkButton(const QString &text, const QRect &place, const QStri
 } // namespace
 
 TFormReklama::TFormReklama(QWidget *parent)
-    : SideWindow(parent)
+    : SideWindow(QStringLiteral("Advertising"), ClientSize, CloseBox::Shown, parent)
 {
-    setWindowTitle(QStringLiteral("Advertising"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(ClientSize);
-    setFont(pixelFont(11));
 
     Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);

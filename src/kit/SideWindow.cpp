@@ -6,9 +6,16 @@
 #include <QPixmap>
 #include <QScreen>
 
-SideWindow::SideWindow(QWidget *parent)
+SideWindow::SideWindow(const QString &title, QSize clientSize, CloseBox closeBox, QWidget *parent)
     : QDialog(parent)
 {
+    setWindowTitle(title);
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (closeBox == CloseBox::Shown)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    setWindowFlags(flags);
+    setFixedSize(clientSize);
+    setFont(pixelFont(11));
 }
 
 void SideWindow::setVisible(bool visible)

@@ -4,14 +4,16 @@
 #include <QFont>
 #include <QIcon>
 
-// A window that is shown and hidden for the program's whole life. The first
+// A fixed-size dialog window, in the 11-pixel font the windows were laid out
+// for, shown and hidden for the program's whole life. The first
 // showing puts it in the centre of firstCentre(); later showings keep the
 // place it was left at. It has no cancel button, so Escape presses nothing.
 class SideWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit SideWindow(QWidget *parent = nullptr);
+    enum class CloseBox { Shown, None };
+    SideWindow(const QString &title, QSize clientSize, CloseBox closeBox, QWidget *parent);
 
     void setVisible(bool visible) override;
 
