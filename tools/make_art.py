@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the game's pictures: everything in assets/ plus data/Chmury.bmp.
+"""Draws the game's pictures: everything in assets/, data/Chmury.bmp and the
+larger desktop icons in dist/icons/.
 
 Run from anywhere with Debian's Python (it needs PIL from python3-pil):
     /usr/bin/python3 tools/make_art.py
@@ -220,6 +221,29 @@ def rotate(pts, angle_deg, cx, cy):
 
 # ---------------------------------------------------------------- icon
 
+def shuttle_part(gx, gy):
+    """Which part of the shuttle covers the point (gx, gy), in units of the
+    32-pixel icon: gx from the centre line, gy from the top."""
+    ax = abs(gx)
+    # Fuselage: rounded nose from y=4, 3.2 units half-width behind it.
+    if 4.0 <= gy <= 27.5:
+        half = 3.2 if gy > 10 else 3.2 * math.sqrt(max(0.0, (gy - 4.0) / 6.0))
+        if ax <= half:
+            return "body"
+    # Double-delta wing: shallow strake, then the main wing.
+    if 12.0 <= gy <= 26.5:
+        if gy < 18.0:
+            half = 3.2 + (gy - 12.0) * 0.35
+        else:
+            half = 5.3 + (gy - 18.0) * 1.25
+        if ax <= min(half, 14.5):
+            return "wing"
+    # Engine bells behind the fuselage.
+    if 27.5 < gy <= 29.5 and ax <= 3.0:
+        return "engine"
+    return None
+
+
 def shuttle_icon():
     """32x32 shuttle seen from above, nose up, dark red arc over the nose, on black."""
     size = 32
@@ -232,26 +256,7 @@ def shuttle_icon():
 
     def inside(x, y):
         # Tested at the centre of pixel (x, y).
-        gx = x + 0.5 - cx
-        gy = y + 0.5
-        ax = abs(gx)
-        # Fuselage: rounded nose from y=4, 3.2 units half-width behind it.
-        if 4.0 <= gy <= 27.5:
-            half = 3.2 if gy > 10 else 3.2 * math.sqrt(max(0.0, (gy - 4.0) / 6.0))
-            if ax <= half:
-                return "body"
-        # Double-delta wing: shallow strake, then the main wing.
-        if 12.0 <= gy <= 26.5:
-            if gy < 18.0:
-                half = 3.2 + (gy - 12.0) * 0.35
-            else:
-                half = 5.3 + (gy - 18.0) * 1.25
-            if ax <= min(half, 14.5):
-                return "wing"
-        # Engine bells behind the fuselage.
-        if 27.5 < gy <= 29.5 and ax <= 3.0:
-            return "engine"
-        return None
+        return shuttle_part(x + 0.5 - cx, y + 0.5)
 
     for y in range(size):
         for x in range(size):
@@ -339,6 +344,69 @@ def make_icon():
                               "s": SILVER, "g": GREY})
     write(os.path.join(ASSETS, "Zozirovi.ico"),
           ico_file([(32, shuttle_icon()), (16, small)]))
+
+
+# Desktops and software centres want the icon larger than the 32 pixels the
+# game's own icon file holds: the same shuttle, drawn smooth from its shape.
+DESKTOP_ICON_SIZES = (64, 128)
+
+
+def shuttle_icon_large(size):
+    """size x size RGB, four samples a side per pixel, averaged."""
+    over = 4
+    n = size * over
+    unit = 32.0 / n  # icon units per sample
+    rgb = [VGA16[i] for i in range(16)]
+    edge = 0.45  # width of the silver rim, in icon units
+
+    def colour(gx, gy):
+        part = shuttle_part(gx, gy)
+        ax = abs(gx)
+        if part == "engine":
+            # Three bells with dark gaps between them.
+            return BLACK if 0.9 <= ax <= 1.2 else GREY
+        if part is None:
+            d = math.hypot(gx, gy - 10.0)
+            if 7.3 <= d <= 8.9 and gy - 10.0 < 1.0:
+                return MAROON
+            return BLACK
+        if 6.5 <= gy <= 9.0 and ax <= 1.0:
+            return BLUE
+        if 7.5 <= gy <= 9.0 and ax <= 1.8:
+            return NAVY
+        if 19.5 <= gy <= 27.5 and ax <= 0.7:
+            return GREY  # the tail fin
+        if 10.5 <= gy <= 20.5 and 1.3 <= ax <= 1.7:
+            return SILVER  # payload bay doors
+        if part == "wing" and 25.6 <= gy <= 26.4 and ax > 5.0:
+            return GREY  # elevons
+        if gy > 12.0 and any(shuttle_part(gx + dx, gy + dy) is None
+                             for dx, dy in ((edge, 0), (-edge, 0), (0, edge))):
+            return SILVER
+        return WHITE
+
+    sums = [[0, 0, 0] for _ in range(size * size)]
+    for sy in range(n):
+        gy = (sy + 0.5) * unit
+        row = (sy // over) * size
+        for sx in range(n):
+            c = rgb[colour((sx + 0.5) * unit - 16.0, gy)]
+            acc = sums[row + sx // over]
+            acc[0] += c[0]
+            acc[1] += c[1]
+            acc[2] += c[2]
+    k = over * over
+    img = Image.new("RGB", (size, size))
+    img.putdata([tuple((v + k // 2) // k for v in acc) for acc in sums])
+    return img
+
+
+def make_desktop_icons():
+    for size in DESKTOP_ICON_SIZES:
+        path = os.path.join(ROOT, "dist", "icons", "zozirovi-%d.png" % size)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        shuttle_icon_large(size).save(path, optimize=True)
+        print("wrote", os.path.relpath(path, ROOT), os.path.getsize(path), "bytes")
 
 
 # ---------------------------------------------------------------- sprites
@@ -1009,6 +1077,7 @@ def make_metafile():
 
 def main():
     make_icon()
+    make_desktop_icons()
     make_sprites()
     make_night()
     make_sack()

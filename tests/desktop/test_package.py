@@ -21,6 +21,7 @@ from harness import DATA_FILES, SOUND_WARNING, TITLE, Desktop, wait_for, wav_pea
 APP_ID = os.environ["ZOZIROVI_APP_ID"]
 SOURCE = Path(os.environ["ZOZIROVI_SOURCE_DIR"])
 ICON_SIZES = (16, 32)
+LARGE_ICON_SIZES = (64, 128)
 # Where the game and its files live inside the package.
 GAME_DIR = Path("usr/libexec/zozirovi")
 
@@ -98,6 +99,18 @@ class InstalledPackage(unittest.TestCase):
                     drawn = list(icon.convert("RGBA").getdata())
                 expected = artwork.ico.getimage((size, size)).convert("RGBA")
                 self.assertEqual(drawn, list(expected.getdata()), "not resampled")
+        # The larger sizes are drawn apart from the icon file, so they must still
+        # show the same picture: reduced to 32 pixels they stay close to it.
+        with Image.open(SOURCE / "assets/Zozirovi.ico") as artwork:
+            small = list(artwork.ico.getimage((32, 32)).convert("RGB").getdata())
+        for size in LARGE_ICON_SIZES:
+            with self.subTest(size=size):
+                png = self.root / f"usr/share/icons/hicolor/{size}x{size}/apps/{entry['Icon']}.png"
+                with Image.open(png) as icon:
+                    self.assertEqual(icon.size, (size, size))
+                    reduced = list(icon.convert("RGB").resize((32, 32), Image.BOX).getdata())
+                mean = sum(abs(a - b) for p, q in zip(small, reduced) for a, b in zip(p, q)) / (32 * 32 * 3)
+                self.assertLess(mean, 20, "not our shuttle")
 
     def test_metainfo_names_the_menu_entry_and_this_release(self):
         path = self.root / "usr/share/metainfo" / f"{APP_ID}.metainfo.xml"
