@@ -12,8 +12,6 @@ namespace {
 
 constexpr int IdleInterval = 500;
 constexpr int MarkerSize = 10;
-constexpr int MarkerStep = 10;
-constexpr QPoint MarkerStart(15, 15);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPoint>
 #include <QTimer>
 
 class QLabel;
@@ -16,6 +17,9 @@ class FloorWindow : public QMainWindow
     Q_OBJECT
 public:
     explicit FloorWindow(QWidget *parent = nullptr);
+
+    static constexpr int MarkerStep = 10;
+    static constexpr QPoint MarkerStart{15, 15};
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

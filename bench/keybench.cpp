@@ -190,8 +190,8 @@ public:
     void quieten() override {}
     int plainKey() override
     {
-        const int key = m_sweep.next(m_x, MarkerStep, FieldWidth);
-        m_x += key == Qt::Key_Right ? MarkerStep : -MarkerStep;
+        const int key = m_sweep.next(m_x, FloorWindow::MarkerStep, SweepWidth);
+        m_x += key == Qt::Key_Right ? FloorWindow::MarkerStep : -FloorWindow::MarkerStep;
         return key;
     }
     int prepareCatch(bool, bool) override
@@ -202,11 +202,11 @@ public:
     int caught() const override { return m_catches; }
 
 private:
-    static constexpr int MarkerStep = 10;
-    static constexpr int FieldWidth = 639;
+    // The game's field width, so both walk the same distance.
+    static constexpr int SweepWidth = 639;
     FloorWindow m_window;
     Sweep m_sweep;
-    int m_x = 15;
+    int m_x = FloorWindow::MarkerStart.x();
     int m_catches = 0;
 };
 
