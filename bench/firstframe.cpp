@@ -32,7 +32,7 @@ public:
 
 } // namespace
 
-int main(int argc, char *argv[])
+int startAndQuit(int argc, char *argv[])
 {
     const bool floor = argc > 1 && std::strcmp(argv[1], "floor") == 0;
     if (argc < 2 || (!floor && std::strcmp(argv[1], "game") != 0)) {
@@ -59,4 +59,10 @@ int main(int argc, char *argv[])
     if (code != 0)
         std::fprintf(stderr, "no frame within %d ms\n", GiveUpAfterMs);
     return code;
+}
+
+int main(int argc, char *argv[])
+{
+    // Both quit as the game does, so their instruction counts compare.
+    EndProcess(startAndQuit(argc, argv));
 }

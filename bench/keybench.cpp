@@ -326,7 +326,7 @@ bool waitForWindow(QWidget *window)
 
 } // namespace
 
-int main(int argc, char *argv[])
+int measure(int argc, char *argv[])
 {
     Options o;
     if (!parse(argc, argv, o)) {
@@ -400,4 +400,10 @@ int main(int argc, char *argv[])
         report(phase.name, std::move(samples));
     }
     return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    // As the game does: no library teardown once the windows are gone.
+    EndProcess(measure(argc, argv));
 }

@@ -12,6 +12,13 @@
 #include <QTimer>
 #include <QFont>
 
+#include <cstdio>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 FocusTracker *tracker = nullptr;
 }
@@ -77,4 +84,18 @@ void DestroyForms()
     AboutBox = nullptr;
     delete Form1;
     tracker = nullptr;
+}
+
+void EndProcess(int exitCode)
+{
+    // Qt Multimedia (6.4) drops its PulseAudio connection from a static
+    // destructor without holding the sound thread's lock; when the server is
+    // still talking to us (a cue just cut, a sink going idle) that thread
+    // aborts the process. Nothing is left to save by then, so leave without
+    // running the libraries' exit handlers.
+    std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+    _exit(exitCode);
 }

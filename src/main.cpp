@@ -4,9 +4,12 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    StartGame();
-    const int code = QApplication::exec();
-    DestroyForms();
-    return code;
+    int code = 0;
+    {
+        QApplication app(argc, argv);
+        StartGame();
+        code = QApplication::exec();
+        DestroyForms();
+    }
+    EndProcess(code);
 }
