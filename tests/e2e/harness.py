@@ -556,18 +556,20 @@ class Pilot:
     def wait_star(self, timeout=5):
         return wait_for(lambda: self.see_star(self.shot()), timeout, 0.1)
 
-    def _grid(self, now, limit):
-        """Every place the craft can reach along one axis, from `now` in steps of `step`."""
+    def _grid(self, now, limit, step=None):
+        """Every place the craft can reach along one axis, from `now` in steps of
+        `step` (the pilot's own by default), lowest first."""
+        step = step or self.step
         lowest = now
         while lowest > 0:
-            lowest -= self.step
+            lowest -= step
         places = []
         v = lowest
         while v < limit:
             places.append(v)
-            if v + self.step >= limit:
+            if v + step >= limit:
                 break
-            v += self.step
+            v += step
         return places
 
     def aim(self, star):
@@ -636,22 +638,23 @@ class Pilot:
                              f"windows: {self.game.windows()}")
 
     def change_grid(self, star):
-        """A star right at the top edge (top -15) is out of reach of the grid the
-        craft moves on: it stops at -5 going up. Steps of the other length,
-        begun from the right row, end lower."""
+        """A star right at the top or left edge (top or left -15 or -16) can be
+        out of reach of the grid the craft moves on: it stops at -5 going up or
+        left. Steps of the other length, begun from the right row or column,
+        end further out."""
         other = 15 if self.step == 10 else 10
 
-        def lowest(y, step):
-            while y > 0:
-                y -= step
-            return y
-        grid = self._grid(self.pos[1], FIELD_SIZE[1])
-        rows = [y for y in grid if star[1] - 15 < lowest(y, other) < star[1] + 10]
-        if not rows:
-            # No row leads there at once: onto the grid that goes lowest, and again from there.
-            best = min(lowest(y, other) for y in grid)
-            rows = [y for y in grid if lowest(y, other) == best]
-        self.steer((self.pos[0], min(rows, key=lambda y: abs(y - self.pos[1]))))
+        def start(now, limit, low, high):
+            grid = self._grid(now, limit)
+            # Places on this grid from which the other grid reaches the star.
+            places = [v for v in grid if any(low < u < high for u in self._grid(v, limit, other))]
+            if not places:
+                # None leads there at once: onto the grid that goes lowest, and again from there.
+                best = min(self._grid(v, limit, other)[0] for v in grid)
+                places = [v for v in grid if self._grid(v, limit, other)[0] == best]
+            return min(places, key=lambda v: abs(v - now))
+        self.steer((start(self.pos[0], FIELD_SIZE[0], star[0] - 10, star[0] + 15),
+                    start(self.pos[1], FIELD_SIZE[1], star[1] - 15, star[1] + 10)))
         self.game.choose_speed("Turbo" if other == 15 else "Normal speed")
         self.step = other
 
