@@ -88,11 +88,11 @@ void DestroyForms()
 
 void EndProcess(int exitCode)
 {
-    // Qt Multimedia (6.4) drops its PulseAudio connection from a static
-    // destructor without holding the sound thread's lock; when the server is
-    // still talking to us (a cue just cut, a sink going idle) that thread
-    // aborts the process. Nothing is left to save by then, so leave without
-    // running the libraries' exit handlers.
+    // Qt Multimedia (6.4) tears its PulseAudio connection down in an exit
+    // handler while its sound thread still runs; when the server is still
+    // talking to us (a cue just cut) that thread can abort the process in
+    // libpulse. Nothing is left to save by then, so leave without running
+    // the libraries' exit handlers.
     std::fflush(nullptr);
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_do_leak_check();
