@@ -4,6 +4,7 @@
 #include "Unit1.h"
 #include "kit/MediaPlayer.h"
 #include "kit/MessageBox.h"
+#include "kit/SideWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -110,4 +111,30 @@ struct DataDir
 inline bool becomesActive(QWidget *window)
 {
     return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+// A side window's frame: title, fixed size, font, caption buttons, owner, and
+// hidden until asked for. Call with QVERIFY(!QTest::currentTestFailed()) after.
+inline void checkSideWindowFrame(QWidget *window, const QString &title, QSize size,
+                                 SideWindow::CloseBox closeBox)
+{
+    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(window->size(), size);
+    QCOMPARE(window->minimumSize(), size);
+    QCOMPARE(window->maximumSize(), size);
+    QCOMPARE(window->font().pixelSize(), 11);
+    const Qt::WindowFlags flags = window->windowFlags();
+    if (closeBox == SideWindow::CloseBox::None) {
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+        QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
+        QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+    } else {
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    }
+    QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(window->parentWidget(), Form1);
+    QVERIFY(window->isHidden());
 }

@@ -103,21 +103,8 @@ void showAbout()
 
 void TestAbout::aboutWindow()
 {
-    QCOMPARE(AboutBox->windowTitle(), QStringLiteral("About"));
-    QCOMPARE(AboutBox->size(), QSize(327, 280));
-    QCOMPARE(AboutBox->minimumSize(), QSize(327, 280));
-    QCOMPARE(AboutBox->maximumSize(), QSize(327, 280));
-    QCOMPARE(AboutBox->font().pixelSize(), 11);
-    const Qt::WindowFlags flags = AboutBox->windowFlags();
-    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
-    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
-    QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
-    QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-    QCOMPARE(AboutBox->parentWidget(), Form1);
-    QVERIFY(AboutBox->isHidden());
+    checkSideWindowFrame(AboutBox, QStringLiteral("About"), QSize(327, 280), SideWindow::CloseBox::None);
+    QVERIFY(!QTest::currentTestFailed());
 
     QCOMPARE(AboutBox->Panel1->geometry(), QRect(7, 9, 313, 230));
     QCOMPARE(AboutBox->BitBtn1->geometry(), QRect(56, 248, 83, 25));
@@ -300,18 +287,8 @@ void TestAbout::advertisingLeavesTheAboutBox()
 
 void TestAbout::advertisingWindow()
 {
-    QCOMPARE(FormReklama->windowTitle(), QStringLiteral("Advertising"));
-    QCOMPARE(FormReklama->size(), QSize(292, 340));
-    QCOMPARE(FormReklama->minimumSize(), QSize(292, 340));
-    QCOMPARE(FormReklama->maximumSize(), QSize(292, 340));
-    QCOMPARE(FormReklama->font().pixelSize(), 11);
-    const Qt::WindowFlags flags = FormReklama->windowFlags();
-    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-    QCOMPARE(FormReklama->parentWidget(), Form1);
-    QVERIFY(FormReklama->isHidden());
+    checkSideWindowFrame(FormReklama, QStringLiteral("Advertising"), QSize(292, 340), SideWindow::CloseBox::Shown);
+    QVERIFY(!QTest::currentTestFailed());
 
     QCOMPARE(FormReklama->Panel1->geometry(), QRect(8, 8, 273, 281));
     QCOMPARE(FormReklama->Memo1->geometry(), QRect(16, 168, 241, 73));

@@ -65,18 +65,8 @@ bool runModal(QAction *command, const std::function<void()> &during)
 
 void TestDescription::window()
 {
-    QCOMPARE(OpisForm->windowTitle(), QStringLiteral("Description"));
-    QCOMPARE(OpisForm->size(), QSize(464, 326));
-    QCOMPARE(OpisForm->minimumSize(), QSize(464, 326));
-    QCOMPARE(OpisForm->maximumSize(), QSize(464, 326));
-    QCOMPARE(OpisForm->font().pixelSize(), 11);
-    const Qt::WindowFlags flags = OpisForm->windowFlags();
-    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-    QCOMPARE(OpisForm->parentWidget(), Form1);
-    QVERIFY(OpisForm->isHidden());
+    checkSideWindowFrame(OpisForm, QStringLiteral("Description"), QSize(464, 326), SideWindow::CloseBox::Shown);
+    QVERIFY(!QTest::currentTestFailed());
 
     QCOMPARE(OpisForm->Bevel1->geometry(), QRect(8, 8, 449, 273));
     QCOMPARE(OpisForm->Memo1->geometry(), QRect(16, 16, 433, 257));

@@ -86,18 +86,8 @@ bool cornerPainted(TShape *shape)
 
 void TestOptions::windowAndStartChoices()
 {
-    QCOMPARE(OpcjeForm->windowTitle(), QStringLiteral("Option"));
-    QCOMPARE(OpcjeForm->size(), QSize(406, 157));
-    QCOMPARE(OpcjeForm->minimumSize(), QSize(406, 157));
-    QCOMPARE(OpcjeForm->maximumSize(), QSize(406, 157));
-    QCOMPARE(OpcjeForm->font().pixelSize(), 11);
-    const Qt::WindowFlags flags = OpcjeForm->windowFlags();
-    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-    QCOMPARE(OpcjeForm->parentWidget(), Form1);
-    QVERIFY(OpcjeForm->isHidden());
+    checkSideWindowFrame(OpcjeForm, QStringLiteral("Option"), QSize(406, 157), SideWindow::CloseBox::Shown);
+    QVERIFY(!QTest::currentTestFailed());
     QVERIFY(!OpcjeForm->isModal());
 
     QCOMPARE(OpcjeForm->PageControl1->count(), 3);
