@@ -10,7 +10,7 @@ from pathlib import Path
 from PIL import Image
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-from harness import Desktop, wait_for  # noqa: E402
+from harness import Desktop, E2ETest, wait_for  # noqa: E402
 
 EXE = os.environ["ZOZIROVI_EXE"]
 SOURCE = Path(os.environ["ZOZIROVI_SOURCE_DIR"])
@@ -45,7 +45,7 @@ def dark_run(px, x, y, length=30):
     return values[length // 2] < 60
 
 
-class DoubleScale(unittest.TestCase):
+class DoubleScale(E2ETest):
     @classmethod
     def setUpClass(cls):
         cls.desktop = Desktop(sound=False, screen=SCREEN)

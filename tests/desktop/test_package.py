@@ -16,7 +16,7 @@ from pathlib import Path
 from PIL import Image
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-from harness import DATA_FILES, SOUND_WARNING, TITLE, Desktop, wait_for, wav_peak  # noqa: E402
+from harness import DATA_FILES, SOUND_WARNING, TITLE, Desktop, E2ETest, wait_for, wav_peak  # noqa: E402
 
 APP_ID = os.environ["ZOZIROVI_APP_ID"]
 SOURCE = Path(os.environ["ZOZIROVI_SOURCE_DIR"])
@@ -45,7 +45,7 @@ def loaded_plugins(stderr):
     return sorted(set(re.findall(r'"(/[^"]*/plugins/[^"]+\.so)" loaded library', stderr)))
 
 
-class InstalledPackage(unittest.TestCase):
+class InstalledPackage(E2ETest):
     @classmethod
     def setUpClass(cls):
         cls.work = Path(tempfile.mkdtemp(prefix="zoz-deb-"))
@@ -132,7 +132,7 @@ class InstalledPackage(unittest.TestCase):
     def test_dependencies_are_the_packages_this_machine_runs_the_game_with(self):
         self.assertEqual(self.field("Section"), "games")
         depends = self.field("Depends")
-        for wanted in ("libqt6widgets6", "libqt6gui6", "libqt6multimedia6", "fonts-dejavu-core"):
+        for wanted in ("libqt6widgets6", "libqt6gui6", "libsndfile1", "libpulse0", "fonts-dejavu-core"):
             self.assertIn(wanted, relations(depends))
         # Each relation names a package installed here at a version it accepts.
         for clause in depends.split(","):
@@ -146,7 +146,7 @@ class InstalledPackage(unittest.TestCase):
                                  0, f"{name} {installed} does not satisfy {first}")
 
     def test_installed_game_starts_from_the_path_finds_its_files_and_plays(self):
-        desktop = Desktop()
+        desktop = self.desktop = Desktop()
         self.addCleanup(desktop.close)
         path = f"{self.root / 'usr/bin'}:{desktop.env['PATH']}"
         recording = desktop.tmp / "installed.wav"

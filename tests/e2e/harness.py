@@ -1,14 +1,18 @@
 """Plays the real game from outside: an X server with a window manager, a
 session bus, a sound server with a null sink, key presses and screenshots."""
 
+import contextlib
+import functools
 import os
 import random
 import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
+import unittest
 import wave
 from pathlib import Path
 
@@ -50,6 +54,23 @@ def wait_for(predicate, timeout=10.0, step=0.05):
         time.sleep(step)
 
 
+_STEP = ["setting up"]
+_T0 = time.monotonic()
+
+
+def step(text):
+    """Names what the test does now: the log keeps the trail, a failure report the last one."""
+    _STEP[0] = text
+    print(f"[{time.monotonic() - _T0:6.1f} s] {text}", file=sys.stderr, flush=True)
+
+
+def artifacts():
+    """Where failure screenshots go: ZOZIROVI_E2E_ARTIFACTS, or e2e-artifacts in the current folder."""
+    folder = Path(os.environ.get("ZOZIROVI_E2E_ARTIFACTS") or Path.cwd() / "e2e-artifacts")
+    folder.mkdir(parents=True, exist_ok=True)
+    return folder
+
+
 def snapshot_tree(*folders):
     """Every path under the folders with its size and modification time."""
     seen = {}
@@ -72,6 +93,7 @@ class Desktop:
     def __init__(self, sound=True, screen=SCREEN):
         self.tmp = Path(tempfile.mkdtemp(prefix="zoz-e2e-"))
         self.procs = []
+        self.games = []
         self.screen = screen
         runtime = self.tmp / "runtime"
         runtime.mkdir(mode=0o700)
@@ -176,7 +198,9 @@ class Desktop:
         return home
 
     def start_game(self, exe, cwd=None, env=None, args=None):
-        return Game(self, exe, cwd, env, args)
+        game = Game(self, exe, cwd, env, args)
+        self.games.append(game)
+        return game
 
     def record(self, path):
         """Starts recording the null sink's monitor into a WAV file."""
@@ -220,6 +244,44 @@ class Desktop:
             except ProcessLookupError:
                 pass
         shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+class E2ETest(unittest.TestCase):
+    """A test whose failures describe every game it left running, or that
+    ended on its own, on the test's `desktop` (see Game.describe)."""
+
+    def __init_subclass__(cls, **kwargs):
+        super().__init_subclass__(**kwargs)
+        for name, value in list(vars(cls).items()):
+            if name.startswith("test") and callable(value):
+                setattr(cls, name, cls._explaining(value))
+
+    @staticmethod
+    def _explaining(method):
+        @functools.wraps(method)
+        def run(self, *args, **kwargs):
+            with self.explained():
+                return method(self, *args, **kwargs)
+        return run
+
+    @contextlib.contextmanager
+    def explained(self):
+        try:
+            yield
+        except unittest.SkipTest:
+            raise
+        except BaseException as failure:
+            desktop = getattr(self, "desktop", None)
+            for game in getattr(desktop, "games", ()):
+                if game.alive() or not getattr(game, "quitting", False):
+                    game.explain(failure)
+            raise
+
+    @contextlib.contextmanager
+    def subTest(self, *args, **params):
+        # unittest keeps a sub-test's failure to itself: describe it on the way out.
+        with super().subTest(*args, **params), self.explained():
+            yield
 
 
 class Layout:
@@ -375,19 +437,19 @@ class Game:
         if self._layout:
             return self._layout
 
-        def look():
-            x, y, w, h = self.geometry()
-            shot = self.screenshot("layout")
-            columns = range(x + 50, x + min(w, 600), 7)
-            for row in range(y, y + 80):
-                dark = sum(1 for c in columns if max(shot.getpixel((c, row))) < 60)
-                if dark > 0.8 * len(columns):
-                    return Layout((x, y, w, h), row)
-            return None
-        self._layout = wait_for(look, 20, 0.2)
+        self._layout = wait_for(lambda: self._find_layout(self.screenshot("layout")), 20, 0.2)
         if not self._layout:
             raise RuntimeError("the night sky never showed")
         return self._layout
+
+    def _find_layout(self, shot):
+        x, y, w, h = self.geometry()
+        columns = range(x + 50, x + min(w, 600), 7)
+        for row in range(y, y + 80):
+            dark = sum(1 for c in columns if max(shot.getpixel((c, row))) < 60)
+            if dark > 0.8 * len(columns):
+                return Layout((x, y, w, h), row)
+        return None
 
     def option_click(self, place):
         """Clicks a control of the options window (see OPTION_PLACES)."""
@@ -483,7 +545,53 @@ class Game:
         self.log.seek(0)
         return self.log.read()
 
+    def describe(self):
+        """What a person would want to know when a test fails: the step, the
+        windows, what the screen shows (saved as a file) and the game's stderr."""
+        lines = [f"--- the game (pid {self.proc.pid}) at step: {_STEP[0]}"]
+        if self.alive():
+            try:
+                active = self.xdo("getactivewindow").strip()
+                for window, title in self.windows().items():
+                    mark = " (active)" if window == active else ""
+                    lines.append(f"window {window}{mark}: {title!r} at {self.geometry(window)}")
+                shot = self.screenshot("failure")
+                path = artifacts() / f"failure-{self.proc.pid}-{time.strftime('%H%M%S')}.png"
+                shot.save(path)
+                lines.append(f"last screen: {path}")
+                lines.append("seen: " + self.seen(shot))
+            except Exception as e:  # the report must not hide the failure
+                lines.append(f"(could not look at the screen: {e!r})")
+        else:
+            lines.append(f"the game has ended with exit code {self.proc.returncode}")
+        err = self.stderr() if not self.log.closed else getattr(self, "stderr_at_exit", "")
+        lines.append("stderr: " + (err.rstrip() or "(nothing)"))
+        return "\n".join(lines)
+
+    def seen(self, shot):
+        """A line on the playfield and the panel as the screenshot shows them."""
+        layout = self._layout or self._find_layout(shot)
+        if not layout:
+            return "no night sky or clouds found below the menu bar"
+        craft = see_craft(shot, layout)
+        star = see_star(shot, layout)
+        return (f"sky {self.sky(shot)}, bar {self.bar_fill(shot):.0%} full, first sack "
+                f"{'up' if self.sack_shows(shot) else 'down'}, craft at {craft or 'not drawn'}, "
+                f"star at {star or 'not seen'} (playfield pixels)")
+
+    def explain(self, failure):
+        """Prints describe() to stderr, where ctest shows it, once for each failure."""
+        told = failure.__dict__.setdefault("described_games", set())
+        if self.proc.pid not in told:
+            told.add(self.proc.pid)
+            print(f"\n{type(failure).__name__}: {failure}\n{self.describe()}", file=sys.stderr, flush=True)
+
     def quit(self):
+        # Quitting while a failure propagates: say what the game showed first.
+        failure = sys.exc_info()[1]
+        if failure is not None and not isinstance(failure, unittest.SkipTest):
+            self.explain(failure)
+        self.quitting = True
         if self.alive():
             self.proc.terminate()
             try:
@@ -519,39 +627,10 @@ class Pilot:
         return self.game.screenshot("pilot")
 
     def see_craft(self, shot):
-        """The craft's (x, y) in playfield pixels, if it is drawn: its red fill is x+1 … x+8."""
-        box = find_colour(shot, RED, self.layout.field)
-        if not box or box[2] - box[0] > 9 or box[3] - box[1] > 9:
-            return None
-        ox, oy = self.layout.origin
-        # Past the playfield's left or top edge only the far side shows.
-        x = box[2] - ox - 8 if box[0] == ox and box[2] - box[0] < 7 else box[0] - ox - 1
-        y = box[3] - oy - 8 if box[1] == oy and box[3] - box[1] < 7 else box[1] - oy - 1
-        return x, y
+        return see_craft(shot, self.layout)
 
     def see_star(self, shot):
-        """The star's (left, top) in playfield pixels, when a star frame (not the sparkle) shows."""
-        left, top, right, bottom = self.layout.field
-        mask = colour_mask(shot, STAR_OUTLINE, 0, self.layout.field)
-        bbox = mask.getbbox()
-        # A star mostly past the top or left edge shows only a few pixels of its rim.
-        if not bbox or mask.histogram()[255] < (2 if bbox[0] == 0 or bbox[1] == 0 else 12):
-            return None
-        if bbox[2] - bbox[0] > 18 or bbox[3] - bbox[1] > 18:
-            # Something else of that colour: keep the densest cluster.
-            crop = mask.crop(bbox)
-            points = [(i % crop.width, i // crop.width) for i, v in enumerate(crop.getdata()) if v]
-            mx = sorted(p[0] for p in points)[len(points) // 2]
-            my = sorted(p[1] for p in points)[len(points) // 2]
-            near = [p for p in points if abs(p[0] - mx) <= 9 and abs(p[1] - my) <= 9]
-            bbox = (bbox[0] + min(p[0] for p in near), bbox[1] + min(p[1] for p in near),
-                    bbox[0] + max(p[0] for p in near) + 1, bbox[1] + max(p[1] for p in near) + 1)
-        l, t, r, b = bbox[0], bbox[1], bbox[2] - 1, bbox[3] - 1
-        # The rim spans 15 or 17 pixels around the frame's centre at (8, 8); a star
-        # partly off the playfield's left or top edge shows only its far side.
-        cx = r - 7.5 if l == 0 and r - l < 14 else (l + r) / 2
-        cy = b - 7.5 if t == 0 and b - t < 14 else (t + b) / 2
-        return round(cx - 8), round(cy - 8)
+        return see_star(shot, self.layout)
 
     def wait_star(self, timeout=5):
         return wait_for(lambda: self.see_star(self.shot()), timeout, 0.1)
@@ -662,6 +741,43 @@ class Pilot:
         """Parks the craft far from the star's start place (and the face's)."""
         self.steer((min(self._grid(self.pos[0], FIELD_SIZE[0]), key=lambda x: abs(x - place[0])),
                     min(self._grid(self.pos[1], FIELD_SIZE[1]), key=lambda y: abs(y - place[1]))))
+
+
+def see_craft(shot, layout):
+    """The craft's (x, y) in playfield pixels, if it is drawn: its red fill is x+1 … x+8."""
+    box = find_colour(shot, RED, layout.field)
+    if not box or box[2] - box[0] > 9 or box[3] - box[1] > 9:
+        return None
+    ox, oy = layout.origin
+    # Past the playfield's left or top edge only the far side shows.
+    x = box[2] - ox - 8 if box[0] == ox and box[2] - box[0] < 7 else box[0] - ox - 1
+    y = box[3] - oy - 8 if box[1] == oy and box[3] - box[1] < 7 else box[1] - oy - 1
+    return x, y
+
+
+def see_star(shot, layout):
+    """The star's (left, top) in playfield pixels, when a star frame (not the sparkle) shows."""
+    left, top, right, bottom = layout.field
+    mask = colour_mask(shot, STAR_OUTLINE, 0, layout.field)
+    bbox = mask.getbbox()
+    # A star mostly past the top or left edge shows only a few pixels of its rim.
+    if not bbox or mask.histogram()[255] < (2 if bbox[0] == 0 or bbox[1] == 0 else 12):
+        return None
+    if bbox[2] - bbox[0] > 18 or bbox[3] - bbox[1] > 18:
+        # Something else of that colour: keep the densest cluster.
+        crop = mask.crop(bbox)
+        points = [(i % crop.width, i // crop.width) for i, v in enumerate(crop.getdata()) if v]
+        mx = sorted(p[0] for p in points)[len(points) // 2]
+        my = sorted(p[1] for p in points)[len(points) // 2]
+        near = [p for p in points if abs(p[0] - mx) <= 9 and abs(p[1] - my) <= 9]
+        bbox = (bbox[0] + min(p[0] for p in near), bbox[1] + min(p[1] for p in near),
+                bbox[0] + max(p[0] for p in near) + 1, bbox[1] + max(p[1] for p in near) + 1)
+    l, t, r, b = bbox[0], bbox[1], bbox[2] - 1, bbox[3] - 1
+    # The rim spans 15 or 17 pixels around the frame's centre at (8, 8); a star
+    # partly off the playfield's left or top edge shows only its far side.
+    cx = r - 7.5 if l == 0 and r - l < 14 else (l + r) / 2
+    cy = b - 7.5 if t == 0 and b - t < 14 else (t + b) / 2
+    return round(cx - 8), round(cy - 8)
 
 
 def colour_mask(image, colour, tolerance=0, box=None):

@@ -16,7 +16,7 @@ from pathlib import Path
 from PIL import Image
 
 sys.path.insert(0, str(Path(__file__).parent))
-from harness import (FIELD_SIZE, SOUND_WARNING, Desktop, Pilot, snapshot_tree,  # noqa: E402
+from harness import (FIELD_SIZE, SOUND_WARNING, Desktop, E2ETest, Pilot, snapshot_tree,  # noqa: E402
                      wait_for, wav_peak)
 
 EXE = os.environ["ZOZIROVI_EXE"]
@@ -111,7 +111,7 @@ SKY_CASES = {
 }
 
 
-class BadInputs(unittest.TestCase):
+class BadInputs(E2ETest):
     sound = True
 
     @classmethod

@@ -8,7 +8,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
 from harness import (RED, SCREEN, SILVER, SOUND_WARNING, STAR_OUTLINE, STAR_START, START_PLACE,  # noqa: E402
-                     Desktop, Pilot, count_colour, find_colour, wait_for, wav_peak)
+                     Desktop, E2ETest, Pilot, count_colour, find_colour, wait_for, wav_peak)
 
 EXE = os.environ["ZOZIROVI_EXE"]
 PANEL_HEIGHT = 59
@@ -21,7 +21,7 @@ def start_label(game):
     return px + 40, py + 33
 
 
-class GameOnDesktop(unittest.TestCase):
+class GameOnDesktop(E2ETest):
     @classmethod
     def setUpClass(cls):
         cls.desktop = Desktop()

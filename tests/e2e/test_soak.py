@@ -14,7 +14,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from harness import FIELD_SIZE, Desktop, Pilot, wait_for  # noqa: E402
+from harness import FIELD_SIZE, Desktop, E2ETest, Pilot, step, wait_for  # noqa: E402
 
 EXE = os.environ["ZOZIROVI_EXE"]
 DURATION = float(os.environ.get("ZOZIROVI_SOAK_SECONDS", "60"))
@@ -22,7 +22,7 @@ SAMPLE_EVERY = 5.0
 ROUND_LIMIT = 200  # seconds; a normal round is about 71, each face bonus adds 12
 
 
-class Soak(unittest.TestCase):
+class Soak(E2ETest):
     def setUp(self):
         self.desktop = Desktop()
         self.addCleanup(self.desktop.close)
