@@ -64,5 +64,5 @@ int startAndQuit(int argc, char *argv[])
 int main(int argc, char *argv[])
 {
     // Both quit as the game does, so their instruction counts compare.
-    EndProcess(startAndQuit(argc, argv));
+    return startAndQuit(argc, argv);
 }

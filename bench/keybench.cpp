@@ -405,5 +405,5 @@ int measure(int argc, char *argv[])
 int main(int argc, char *argv[])
 {
     // As the game does: no library teardown once the windows are gone.
-    EndProcess(measure(argc, argv));
+    return measure(argc, argv);
 }

@@ -4,10 +4,10 @@ set -euo pipefail
 
 packages=(
   cmake g++ ninja-build pkg-config
-  qt6-base-dev qt6-multimedia-dev
+  qt6-base-dev libsndfile1-dev libpulse-dev
   python3 python3-pil
   xvfb xauth openbox xdotool imagemagick x11-utils x11-xserver-utils dbus-x11
-  pulseaudio pulseaudio-utils gstreamer1.0-plugins-good sox
+  pulseaudio pulseaudio-utils sox
   fonts-dejavu-core
   # The sanitizer build's run-time libraries; the soak test's X resource counts.
   libasan8 libubsan1 xrestop

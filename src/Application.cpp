@@ -12,13 +12,6 @@
 #include <QTimer>
 #include <QFont>
 
-#include <cstdio>
-#include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 FocusTracker *tracker = nullptr;
 }
@@ -67,8 +60,7 @@ void StartGame()
 
 void DestroyForms()
 {
-    // Silence the game while every window still exists: a sound device being
-    // released can run pending events, which must not reach half-destroyed windows.
+    // Silence the game while every window still exists.
     Form1->Timer1->stop();
     Form1->Timer2->stop();
     Form1->MediaPlayer1->close();
@@ -84,18 +76,4 @@ void DestroyForms()
     AboutBox = nullptr;
     delete Form1;
     tracker = nullptr;
-}
-
-void EndProcess(int exitCode)
-{
-    // Qt Multimedia (6.4) tears its PulseAudio connection down in an exit
-    // handler while its sound thread still runs; when the server is still
-    // talking to us (a cue just cut) that thread can abort the process in
-    // libpulse. Nothing is left to save by then, so leave without running
-    // the libraries' exit handlers.
-    std::fflush(nullptr);
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_do_leak_check();
-#endif
-    _exit(exitCode);
 }

@@ -9,6 +9,3 @@ void CreateForms();
 void StartGame();
 // Destroys them again, side windows first.
 void DestroyForms();
-// Ends the process once the windows and the application object are gone,
-// without the libraries' own teardown at exit.
-[[noreturn]] void EndProcess(int exitCode);

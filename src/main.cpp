@@ -11,5 +11,5 @@ int main(int argc, char *argv[])
         code = QApplication::exec();
         DestroyForms();
     }
-    EndProcess(code);
+    return code;
 }

@@ -65,16 +65,20 @@ public:
     bool available = true;
     int starts = 0;
     int stops = 0;
-    QByteArray lastSamples;
+    qint64 lastFrames = 0;
 
     // The cues in the order they were started, by file name.
     QStringList played;
 
-    bool isAvailable() const override { return available; }
-    void start(const QAudioFormat &, const QByteArray &samples) override
+    void open(const SoundFile &) override
+    {
+        if (!available)
+            throw MediaError("no sound server");
+    }
+    void start(std::shared_ptr<SoundFile> sound) override
     {
         ++starts;
-        lastSamples = samples;
+        lastFrames = sound->frames();
         played.append(QFileInfo(Form1->MediaPlayer1->fileName()).fileName());
     }
     void stop() override { ++stops; }

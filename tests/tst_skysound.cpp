@@ -177,7 +177,7 @@ void TestSkySound::cueFiles()
     Form1->Graj(kind);
     QCOMPARE(Form1->MediaPlayer1->fileName(), AppDir + file);
     QCOMPARE(m_sound->played, QStringList{file});
-    QVERIFY(!m_sound->lastSamples.isEmpty());
+    QVERIFY(m_sound->lastFrames > 0);
     QCOMPARE(Form1->windowTitle(), QStringLiteral("Zozirovi"));
 }
 

@@ -1,37 +1,31 @@
 #pragma once
 
-#include "WavFile.h"
+#include "SoundFile.h"
 
-#include <QAudioFormat>
-#include <QByteArray>
-#include <QDateTime>
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <memory>
-#include <stdexcept>
 
-// Where decoded samples go. The real one plays through Qt Multimedia; a test
+// Where a cue goes. The real one is a stream on the PulseAudio server; a test
 // can put a recorder in its place.
 class AudioOutput
 {
 public:
     virtual ~AudioOutput() = default;
-    // Returns true when there is a device to play on.
-    virtual bool isAvailable() const = 0;
-    // Starts playing the samples and returns at once.
-    virtual void start(const QAudioFormat &format, const QByteArray &samples) = 0;
+    // Makes sure a cue can start at once. Throws MediaError when it cannot:
+    // no sound server, a stream the server refused, or a server that does
+    // not answer. Never waits on the server for more than a few milliseconds.
+    virtual void open(const SoundFile &sound) = 0;
+    // Starts playing the sound from where it stands, reading it as it plays,
+    // and returns at once. The output keeps the file until the sound ends or stop().
+    virtual void start(std::shared_ptr<SoundFile> sound) = 0;
+    // Cuts off the sound playing, if any.
     virtual void stop() = 0;
 };
 
-class MediaError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Plays one sound file at a time. open() checks and decodes the file at once
-// and throws MediaError when it cannot be played; play() returns at once.
+// Plays one sound file at a time. open() opens the file afresh and checks
+// that it and the output can play, throwing MediaError when not; play()
+// returns at once.
 class MediaPlayer : public QObject
 {
     Q_OBJECT
@@ -48,25 +42,12 @@ public:
     // Starts the open sound from its beginning. Throws MediaError when nothing is open.
     void play();
     void close();
-    bool isOpen() const { return m_open; }
+    bool isOpen() const { return m_sound != nullptr; }
 
     AudioOutput &output() { return *m_output; }
 
 private:
-    // A decoded file, kept while the file on disk keeps its size and time.
-    struct CachedSound
-    {
-        qint64 size = 0;
-        QDateTime modified;
-        WavSound sound;
-    };
-    WavSound load(const QString &fileName);
-
     std::unique_ptr<AudioOutput> m_output;
-    QHash<QString, CachedSound> m_cache;
-    qint64 m_cacheBytes = 0;
     QString m_fileName;
-    bool m_open = false;
-    QAudioFormat m_format;
-    QByteArray m_samples;
+    std::shared_ptr<SoundFile> m_sound;
 };

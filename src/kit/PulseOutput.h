@@ -1,0 +1,60 @@
+#pragma once
+
+#include "MediaPlayer.h"
+
+#include <QElapsedTimer>
+#include <vector>
+
+struct pa_context;
+struct pa_stream;
+struct pa_threaded_mainloop;
+struct pa_time_event;
+
+// Plays cues on one stream of the PulseAudio server (or PipeWire's), set up
+// ahead and kept corked between cues, so a cue starts without a round trip.
+// libpulse's own thread talks to the server; the game's thread never waits
+// for it beyond a few milliseconds. A server that goes away is looked for
+// again every half second, so sound comes back when a new one starts.
+class PulseOutput final : public AudioOutput
+{
+public:
+    PulseOutput();
+    ~PulseOutput() override;
+
+    void open(const SoundFile &sound) override;
+    void start(std::shared_ptr<SoundFile> sound) override;
+    void stop() override;
+
+private:
+    // Everything below runs with the main loop's lock held.
+    void connectContext();
+    void dropContext();
+    void createStream();
+    void dropStream();
+    void retryLater();
+    bool streamReady() const;
+    bool serverGone() const;
+    void feed(size_t bytes);
+    void finish();
+    void expectAnswer();
+
+    static void onContextState(pa_context *context, void *self);
+    static void onStreamState(pa_stream *stream, void *self);
+    static void onWritable(pa_stream *stream, size_t bytes, void *self);
+    static void onAnswer(pa_stream *stream, int success, void *self);
+    static void onDrained(pa_stream *stream, int success, void *self);
+
+    pa_threaded_mainloop *m_loop = nullptr;
+    pa_context *m_context = nullptr;
+    pa_stream *m_stream = nullptr;
+    pa_time_event *m_retry = nullptr;
+
+    std::shared_ptr<SoundFile> m_sound; // the cue being read into the stream
+    std::vector<float> m_buffer;
+    unsigned m_rate = 0;                // the stream's rate now
+    bool m_playing = false;             // uncorked, with a cue or its tail in the server
+    unsigned m_cue = 0;                 // counts cues, so a late drain leaves a newer cue alone
+    unsigned m_drainOf = 0;
+    QElapsedTimer m_clock;
+    qint64 m_askedAt = -1;              // when the oldest request still unanswered was sent
+};
