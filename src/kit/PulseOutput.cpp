@@ -19,12 +19,15 @@ constexpr pa_usec_t LatencyUsec = 40 * PA_USEC_PER_MSEC;
 constexpr pa_usec_t RequestUsec = 10 * PA_USEC_PER_MSEC;
 // Written at once when a cue starts, whatever the server last asked for.
 constexpr pa_usec_t FirstWriteUsec = 50 * PA_USEC_PER_MSEC;
+constexpr pa_usec_t PadUsec = 20 * PA_USEC_PER_MSEC;
 // The longest the game's thread waits for a stream still being set up.
 constexpr auto ReadyWait = std::chrono::milliseconds(4);
 constexpr auto ReadyPoll = std::chrono::microseconds(200);
 // A request left unanswered this long means the server hangs.
 constexpr qint64 AnswerLimitMs = 250;
 constexpr pa_usec_t RetryUsec = 500 * PA_USEC_PER_MSEC;
+// Longer than any sink holds a cue's tail after the server has handed it over.
+constexpr pa_usec_t TailUsec = 2000 * PA_USEC_PER_MSEC;
 
 class Locked
 {
@@ -75,9 +78,11 @@ PulseOutput::~PulseOutput()
         Locked lock(m_loop);
         dropStream();
         dropContext();
-        if (m_retry) {
-            pa_threaded_mainloop_get_api(m_loop)->time_free(m_retry);
-            m_retry = nullptr;
+        pa_mainloop_api *api = pa_threaded_mainloop_get_api(m_loop);
+        for (pa_time_event **timer : {&m_retry, &m_cork}) {
+            if (*timer)
+                api->time_free(*timer);
+            *timer = nullptr;
         }
     }
     pa_threaded_mainloop_stop(m_loop);
@@ -226,7 +231,10 @@ void PulseOutput::start(std::shared_ptr<SoundFile> sound)
     }
     m_sound = std::move(sound);
     const pa_sample_spec spec = streamSpec(m_rate);
-    feed(std::max(pa_stream_writable_size(m_stream), pa_usec_to_bytes(FirstWriteUsec, &spec)));
+    // At the read index: after the last cue ran out the server read on in
+    // silence, and what went to the old write index would be skipped.
+    feed(std::max(pa_stream_writable_size(m_stream), pa_usec_to_bytes(FirstWriteUsec, &spec)),
+         PA_SEEK_RELATIVE_ON_READ);
     if (!m_playing) {
         expectAnswer();
         dropOperation(pa_stream_cork(m_stream, 0, &PulseOutput::onAnswer, this));
@@ -251,17 +259,25 @@ void PulseOutput::stop()
 
 // Reads the cue on into the stream, up to bytes; at its end, lets the
 // server play out what it holds and then corks the stream.
-void PulseOutput::feed(size_t bytes)
+void PulseOutput::feed(size_t bytes, pa_seek_mode_t from)
 {
     if (!m_sound || !m_stream)
         return;
     const size_t frameBytes = sizeof(float) * SoundFile::OutputChannels;
+    const pa_sample_spec spec = streamSpec(m_rate);
     const qint64 frames = qint64(bytes / frameBytes);
-    m_buffer.resize(size_t(frames) * SoundFile::OutputChannels);
-    const qint64 got = m_sound->readStereo(m_buffer.data(), frames);
+    const qint64 padFrames = qint64(pa_usec_to_bytes(PadUsec, &spec) / frameBytes);
+    m_buffer.resize(size_t(frames + padFrames) * SoundFile::OutputChannels);
+    qint64 got = m_sound->readStereo(m_buffer.data(), frames);
+    const bool ended = got < frames;
+    if (ended) {
+        // Silence after the cue, so the server's resampler lets go of its last samples.
+        std::fill_n(m_buffer.begin() + got * SoundFile::OutputChannels, padFrames * SoundFile::OutputChannels, 0.0f);
+        got += padFrames;
+    }
     if (got > 0)
-        pa_stream_write(m_stream, m_buffer.data(), size_t(got) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
-    if (got < frames)
+        pa_stream_write(m_stream, m_buffer.data(), size_t(got) * frameBytes, nullptr, 0, from);
+    if (ended)
         finish();
 }
 
@@ -270,6 +286,28 @@ void PulseOutput::finish()
     m_sound.reset();
     m_drainOf = m_cue;
     dropOperation(pa_stream_drain(m_stream, &PulseOutput::onDrained, this));
+}
+
+// Corks the stream once the sink has played out the last cue's tail too;
+// corking earlier takes back what the sink still holds.
+void PulseOutput::corkLater()
+{
+    pa_mainloop_api *api = pa_threaded_mainloop_get_api(m_loop);
+    timeval when;
+    pa_timeval_add(pa_gettimeofday(&when), TailUsec);
+    if (m_cork) {
+        api->time_restart(m_cork, &when);
+        return;
+    }
+    m_cork = api->time_new(api, &when,
+                           [](pa_mainloop_api *, pa_time_event *, const timeval *, void *self) {
+                               auto *out = static_cast<PulseOutput *>(self);
+                               if (out->m_drainOf == out->m_cue && out->m_playing && out->streamReady()) {
+                                   dropOperation(pa_stream_cork(out->m_stream, 1, nullptr, nullptr));
+                                   out->m_playing = false;
+                               }
+                           },
+                           this);
 }
 
 void PulseOutput::expectAnswer()
@@ -306,7 +344,7 @@ void PulseOutput::onStreamState(pa_stream *stream, void *self)
 
 void PulseOutput::onWritable(pa_stream *, size_t bytes, void *self)
 {
-    static_cast<PulseOutput *>(self)->feed(bytes);
+    static_cast<PulseOutput *>(self)->feed(bytes, PA_SEEK_RELATIVE);
 }
 
 void PulseOutput::onAnswer(pa_stream *, int, void *self)
@@ -314,12 +352,11 @@ void PulseOutput::onAnswer(pa_stream *, int, void *self)
     static_cast<PulseOutput *>(self)->m_askedAt = -1;
 }
 
-void PulseOutput::onDrained(pa_stream *stream, int, void *self)
+void PulseOutput::onDrained(pa_stream *, int, void *self)
 {
     auto *out = static_cast<PulseOutput *>(self);
-    // The cue has played out and no newer one has started: let the sink rest.
-    if (out->m_drainOf != out->m_cue || !out->m_playing)
-        return;
-    dropOperation(pa_stream_cork(stream, 1, nullptr, nullptr));
-    out->m_playing = false;
+    // The server has handed the whole cue to the sink and no newer one has
+    // started: let the sink rest once it has played it.
+    if (out->m_drainOf == out->m_cue && out->m_playing)
+        out->corkLater();
 }

@@ -3,6 +3,7 @@
 #include "MediaPlayer.h"
 
 #include <QElapsedTimer>
+#include <pulse/def.h>
 #include <vector>
 
 struct pa_context;
@@ -34,8 +35,9 @@ private:
     void retryLater();
     bool streamReady() const;
     bool serverGone() const;
-    void feed(size_t bytes);
+    void feed(size_t bytes, pa_seek_mode_t from);
     void finish();
+    void corkLater();
     void expectAnswer();
 
     static void onContextState(pa_context *context, void *self);
@@ -48,6 +50,7 @@ private:
     pa_context *m_context = nullptr;
     pa_stream *m_stream = nullptr;
     pa_time_event *m_retry = nullptr;
+    pa_time_event *m_cork = nullptr;
 
     std::shared_ptr<SoundFile> m_sound; // the cue being read into the stream
     std::vector<float> m_buffer;

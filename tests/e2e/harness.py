@@ -168,14 +168,33 @@ class Desktop:
         pulse_dir = Path(self.env["XDG_RUNTIME_DIR"]) / "pulse"
         self.env["PULSE_RUNTIME_PATH"] = str(pulse_dir)
         self.env["PULSE_STATE_PATH"] = str(self.tmp / "pulse-state")
-        self._spawn(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
-                     "--use-pid-file=no", "--load=module-native-protocol-unix",
-                     "--load=module-null-sink sink_name=zoznull rate=44100",
-                     "--load=module-always-sink"])
+        self.pulse = self._spawn(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
+                                  "--use-pid-file=no", "--load=module-native-protocol-unix",
+                                  "--load=module-null-sink sink_name=zoznull rate=44100",
+                                  "--load=module-always-sink"])
         if not wait_for(lambda: subprocess.run(["pactl", "info"], env=self.env,
                                                capture_output=True).returncode == 0, 20):
             raise RuntimeError("PulseAudio did not start")
         self._run(["pactl", "set-default-sink", "zoznull"], check=True)
+
+    def stop_sound_server(self):
+        """Ends the sound server, as when it crashes or the player restarts it."""
+        self.pulse.terminate()
+        self.pulse.wait(10)
+        self.procs.remove(self.pulse)
+
+    def start_sound_server(self):
+        """A new sound server in the same place, with the same null sink."""
+        self._start_pulse()
+
+    def pause_sound_server(self, paused=True):
+        """Stops (SIGSTOP) or resumes the sound server: a server that hangs."""
+        os.kill(self.pulse.pid, signal.SIGSTOP if paused else signal.SIGCONT)
+
+    def sink_inputs(self):
+        """The application names of the streams on the sound server."""
+        out = self._run(["pactl", "list", "sink-inputs"])
+        return re.findall(r'application\.name = "([^"]*)"', out)
 
     def install_game(self, exe, data_files=DATA_FILES, folder_name="game"):
         """Copies the executable and the named run-time files into a fresh folder."""

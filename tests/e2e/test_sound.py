@@ -1,0 +1,176 @@
+"""The sound server as players meet it: it hangs, it goes away and comes back
+while the game runs, and a cue far shorter than the server's buffer."""
+
+import math
+import os
+import struct
+import subprocess
+import sys
+import time
+import unittest
+import wave
+from contextlib import contextmanager
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).parent))
+from harness import (FIELD_SIZE, SOUND_WARNING, TITLE, Desktop, E2ETest, Pilot, step,  # noqa: E402
+                     wait_for, wav_peak)
+
+EXE = os.environ["ZOZIROVI_EXE"]
+HEARD = 2000  # peak of a cue on the sink's monitor; silence stays near 0
+
+
+def write_tone(path, seconds, rate=22050, pitch=1000):
+    with wave.open(str(path), "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(b"".join(struct.pack("<h", int(20000 * math.sin(2 * math.pi * pitch * i / rate)))
+                               for i in range(int(rate * seconds))))
+
+
+def bursts(path, threshold=1000, gap_ms=5):
+    """The lengths in ms of the loud stretches of a 16-bit mono recording."""
+    with wave.open(str(path)) as w:
+        rate = w.getframerate()
+        samples = memoryview(w.readframes(w.getnframes())).cast("h")
+    loud = [i for i, s in enumerate(samples) if abs(s) > threshold]
+    found, first, last = [], None, None
+    for i in loud:
+        if first is None:
+            first = last = i
+        elif i - last > rate * gap_ms // 1000:
+            found.append((last - first + 1) * 1000 / rate)
+            first = i
+        last = i
+    if first is not None:
+        found.append((last - first + 1) * 1000 / rate)
+    return found
+
+
+class SoundServer(E2ETest):
+    def setUp(self):
+        self.desktop = Desktop()
+        self.addCleanup(self.desktop.close)
+
+    def start(self, spoil=None):
+        exe = self.desktop.install_game(EXE)
+        if spoil:
+            spoil(exe.parent)
+        game = self.desktop.start_game(exe)
+        self.addCleanup(game.quit)
+        game.layout()
+        return game
+
+    @contextmanager
+    def listening(self, name):
+        """Records the null sink while the block runs; leaves the file's path in
+        self.heard. A silent stream plays throughout, as a desktop's sink is
+        seldom idle: a null sink that wakes for a new stream drops a few of its
+        first milliseconds, whoever plays them."""
+        path = self.desktop.tmp / f"{name}.wav"
+        silence = subprocess.Popen(["pacat", "--latency-msec=20", "--raw", "--format=s16le", "--rate=44100",
+                                    "--channels=2", "/dev/zero"], env=self.desktop.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        recorder = self.desktop.record(path)
+        try:
+            self.assertTrue(wait_for(lambda: path.exists() and path.stat().st_size > 4096, 5), "parecord records")
+            yield
+            time.sleep(0.5)  # the cue's tail
+        finally:
+            for p in (recorder, silence):
+                p.terminate()
+                p.wait(5)
+        self.heard = path
+
+    def wait_for_stream(self):
+        """The game sets its stream up on a new server by itself."""
+        self.assertTrue(wait_for(lambda: "Zozirovi" in self.desktop.sink_inputs(), 10),
+                        f"the game has no stream on the server: {self.desktop.sink_inputs()}")
+
+    def assert_steers(self, game, pilot):
+        """Keys move the craft on the screen at once."""
+        target = tuple(v + (20 if v < size // 2 else -20) for v, size in zip(pilot.pos, FIELD_SIZE))
+        started = time.monotonic()
+        pilot.steer(target)
+        self.assertEqual(pilot.pos, target)
+        self.assertLess(time.monotonic() - started, 5, "the craft was slow to follow the keys")
+
+    def test_server_gone_and_back(self):
+        game = self.start()
+        pilot = Pilot(game)
+        self.wait_for_stream()
+        step("ending the sound server")
+        self.desktop.stop_sound_server()
+        pilot.catch_star()
+        self.assertTrue(wait_for(lambda: game.title() == SOUND_WARNING, 3),
+                        f"a cue with no server leaves the caption as {game.title()!r}")
+        self.assert_steers(game, pilot)
+
+        step("starting a new sound server")
+        self.desktop.start_sound_server()
+        self.wait_for_stream()
+        with self.listening("back"):
+            pilot.catch_star()
+        self.assertGreater(wav_peak(self.heard), HEARD, "the star cue is heard on the new server")
+        self.assertTrue(game.alive())
+
+    def test_server_restarted_between_two_cues(self):
+        game = self.start()
+        pilot = Pilot(game)
+        self.wait_for_stream()
+        with self.listening("before"):
+            pilot.catch_star()
+        self.assertGreater(wav_peak(self.heard), HEARD, "the star cue is heard")
+
+        step("restarting the sound server between two cues")
+        self.desktop.stop_sound_server()
+        self.desktop.start_sound_server()
+        self.wait_for_stream()
+        with self.listening("after"):
+            pilot.catch_star()
+        self.assertGreater(wav_peak(self.heard), HEARD, "the star cue is heard after the restart")
+        self.assertEqual(game.title(), TITLE, "no cue failed")
+
+    def test_hung_server_does_not_freeze_the_game(self):
+        game = self.start()
+        pilot = Pilot(game)
+        self.wait_for_stream()
+        pilot.move_away()
+        game.menu("File", "Start")  # a full bar, so the clock shows it ticks
+        step("stopping the sound server (SIGSTOP)")
+        self.desktop.pause_sound_server()
+        self.addCleanup(self.desktop.pause_sound_server, False)
+        full = game.bar_fill()
+        # Two catches: each asks for a cue the server never takes.
+        for _ in range(2):
+            pilot.catch_star()
+            self.assert_steers(game, pilot)
+        self.assertTrue(wait_for(lambda: game.bar_fill() != full, 3), "the clock stopped ticking")
+        self.assertTrue(wait_for(lambda: game.title() == SOUND_WARNING, 3),
+                        "a server that does not answer counts as no device")
+
+        step("resuming the sound server")
+        self.desktop.pause_sound_server(False)
+        with self.listening("resumed"):
+            pilot.catch_star()
+        self.assertGreater(wav_peak(self.heard), HEARD, "the star cue is heard once the server answers")
+        self.assertTrue(game.alive())
+
+    def test_cue_shorter_than_the_server_buffer_is_heard_whole(self):
+        # The craft starts on the face: the first clock ticks play Buzka.wav.
+        with self.listening("short"):
+            game = self.start(lambda folder: write_tone(folder / "Buzka.wav", 0.030))
+            time.sleep(2)
+        lengths = bursts(self.heard)
+        # The face cue at each of the first ticks, 600 ms apart.
+        self.assertGreaterEqual(len(lengths), 3, f"cue lengths heard (ms): {lengths}")
+        for ms in lengths:
+            # The measure itself loses 2 to 4 ms at the start (paplay's 30 ms
+            # tone shows 26 to 28 here); a cut tail or start loses far more.
+            self.assertTrue(25 <= ms <= 31, f"cue lengths heard (ms): {lengths}")
+        self.assertEqual(game.title(), TITLE)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
