@@ -88,6 +88,25 @@ def main():
         add(f"{what}, median (ms)", values(keys_g, "median_ms", name), fm, 2, "< 8 ms", limit=8.0)
         add(f"{what}, p99 (ms)", values(keys_g, "p99_ms", name), fp, 2, "< 8 ms", limit=8.0)
 
+    # Sound cues: game and floor from one run, so the targets are distances from the floor.
+    cues = records(results / "cues")
+    for name, what in (("cue_game", "cue asked → first sample at the sink"),
+                       ("cue_key", "catching key press → first sample")):
+        for stat, target, slack in (("median_ms", "≤ floor + 2 ms", 2.0), ("p95_ms", "≤ floor + 8 ms", 8.0)):
+            game = values(cues, stat, name)
+            floor = values(cues, stat, "cue_floor")
+            verdict = ""
+            if game and floor:
+                verdict = "holds" if game[0] <= floor[0] + slack else "MISSED"
+            rows.append((f"{what}, {stat.split('_')[0]} (ms)", summary(game, 2)[0], summary(floor, 2)[0],
+                         "—", target, verdict))
+    missed = {r["name"]: int(r.get("missed", 0)) for r in cues}
+    if cues:
+        rows.append(("cues not heard within 2 s (game / key / floor)",
+                     f"{missed.get('cue_game', '?')} / {missed.get('cue_key', '?')}", str(missed.get("cue_floor", "?")),
+                     "—", "0", "holds" if not missed.get("cue_game") and not missed.get("cue_key") else "MISSED"))
+    add("game's thread per cue, median (ms)", values(cues, "median_ms", "cue_ui"), [], 3, "< 1 ms", limit=1.0)
+
     cg_g, cg_f = records(results / "callgrind.game"), records(results / "callgrind.floor")
     millions = lambda xs, per=1: [x / per / 1e6 for x in xs]
     add("instructions: start-up and quit (M)", millions(values(cg_g, "startquit_ir")),

@@ -8,7 +8,7 @@
 #
 # Knobs (environment): BUILD_DIR (default build-bench), STARTUP_RUNS (15),
 # IDLE_RUNS (3), KEY_RUNS (3), PRESSES (10000), CATCHES (10000),
-# CLOUD_CATCHES (2000), SWITCH_CATCHES (200), CALLGRIND=0 to leave out the
+# CLOUD_CATCHES (2000), SWITCH_CATCHES (200), CUES (40), CALLGRIND=0 to leave out the
 # instruction counts, QUICK=1 for a short rehearsal with few runs,
 # RESULTS_DIR to keep the raw numbers. About 15 minutes with the defaults.
 set -euo pipefail
@@ -19,7 +19,7 @@ screen_size=1920x1080
 
 if [ "${QUICK:-0}" = 1 ]; then
   : "${STARTUP_RUNS:=4}" "${IDLE_RUNS:=1}" "${KEY_RUNS:=1}" "${PRESSES:=2000}" "${CATCHES:=500}" "${CLOUD_CATCHES:=200}"
-  : "${SWITCH_CATCHES:=50}"
+  : "${SWITCH_CATCHES:=50}" "${CUES:=10}"
 fi
 startup_runs=${STARTUP_RUNS:-15}
 idle_runs=${IDLE_RUNS:-3}
@@ -28,6 +28,7 @@ presses=${PRESSES:-10000}
 catches=${CATCHES:-10000}
 cloud_catches=${CLOUD_CATCHES:-2000}
 switch_catches=${SWITCH_CATCHES:-200}
+cues=${CUES:-40}
 callgrind=${CALLGRIND:-1}
 
 # Tools: what the game's tests need comes from the project's list; the
@@ -45,17 +46,18 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target zozirovi zoz_floor zoz_firstframe zoz_keybench zoz_startprobe
+cmake --build "$build" --target zozirovi zoz_floor zoz_firstframe zoz_keybench zoz_startprobe zoz_cuebench
 game=$build/src/zozirovi
 floor=$build/bench/zoz_floor
 probe=$build/bench/zoz_startprobe
 keybench=$build/bench/zoz_keybench
 firstframe=$build/bench/zoz_firstframe
+cuebench=$build/bench/zoz_cuebench
 
 work=$(mktemp -d /tmp/zoz-bench.XXXXXX)
 results=${RESULTS_DIR:-$work/results}
 mkdir -p "$results" "$work/runtime"
-rm -f "$results"/machine "$results"/startup.* "$results"/idle.* "$results"/keys.* "$results"/callgrind.*
+rm -f "$results"/machine "$results"/startup.* "$results"/idle.* "$results"/keys.* "$results"/callgrind.* "$results"/cues
 chmod 700 "$work/runtime"
 pids=()
 cleanup() {
@@ -134,6 +136,9 @@ for _ in $(seq "$key_runs"); do
     --switch "$switch_catches" >>"$results/keys.game"
   "$keybench" floor --plain "$presses" --catching "$catches" >>"$results/keys.floor"
 done
+
+echo "sound cues: $cues of each, about $((cues * 7 / 60 + 1)) minutes" >&2
+"$cuebench" --cues "$cues" >"$results/cues"
 
 if [ "$callgrind" = 1 ]; then
   echo "instruction counts under callgrind" >&2

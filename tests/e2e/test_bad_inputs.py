@@ -49,7 +49,7 @@ def write_24bit(path):
 
 
 def write_adpcm(path):
-    # IMA ADPCM, 4 bits a sample in 256-byte blocks of 505 samples: compressed, not played.
+    # IMA ADPCM, 4 bits a sample in 256-byte blocks of 505 samples.
     blocks = bytes(range(256)) * 40
     path.write_bytes(wav_header(0x11, 1, 22050, 4, len(blocks), extra=struct.pack("<HH", 2, 505), block=256)
                      + blocks)
@@ -63,16 +63,17 @@ def write_huge(path):
         f.truncate(size)
 
 
-# Each broken sound file: how to make it from the good one, and whether the
-# game must call it unplayable (the caption warning). A truncated file and a
-# huge one may be played in part or refused; either way nothing else changes.
+# Each odd or broken sound file: how to make it from the good one, and
+# whether the game must call it unplayable (the caption warning) or play it.
+# What libsndfile reads plays: other sample formats, compressed ones, a
+# truncated file (what is there), a huge one (streamed from the disk).
 SOUND_CASES = {
     "missing": (lambda p: p.unlink(), True),
     "empty": (lambda p: p.write_bytes(b""), True),
-    "truncated": (lambda p: p.write_bytes(p.read_bytes()[:p.stat().st_size // 2]), False),
     "not a WAV": (lambda p: shutil.copyfile(DATA / "Chmury.bmp", p), True),
-    "24-bit": (write_24bit, True),
-    "ADPCM": (write_adpcm, True),
+    "truncated": (lambda p: p.write_bytes(p.read_bytes()[:p.stat().st_size // 2]), False),
+    "24-bit": (write_24bit, False),
+    "ADPCM": (write_adpcm, False),
     "huge": (write_huge, False),
 }
 
@@ -181,12 +182,12 @@ class BadSoundFiles(BadInputs):
             spoil(folder / name)
         with self.game(broken) as game:
             trigger(game)
-            caption = wait_for(lambda: game.title() == SOUND_WARNING and SOUND_WARNING, 5) or game.title()
             if must_warn:
-                self.assertEqual(caption, SOUND_WARNING)
+                self.assertTrue(wait_for(lambda: game.title() == SOUND_WARNING, 5), game.title())
             else:
-                self.assertIn(caption, (NORMAL, SOUND_WARNING))
-            time.sleep(1)
+                # The cue has had its time by now: the caption must not have turned.
+                time.sleep(1)
+                self.assertEqual(game.title(), NORMAL)
             self.assertLess(game.peak_rss_kb(), self.normal_peak + MEMORY_SLACK_KB, "the file was read into memory")
             self.assert_responsive(game)
 

@@ -8,7 +8,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
 from harness import (RED, SCREEN, SILVER, SOUND_WARNING, STAR_OUTLINE, STAR_START, START_PLACE,  # noqa: E402
-                     Desktop, E2ETest, Pilot, count_colour, find_colour, wait_for, wav_peak)
+                     Desktop, E2ETest, Pilot, count_colour, find_colour, step, wait_for, wav_peak)
 
 EXE = os.environ["ZOZIROVI_EXE"]
 PANEL_HEIGHT = 59
@@ -257,6 +257,38 @@ class GameOnDesktop(E2ETest):
         game.key("Left")
         self.assertTrue(wait_for(lambda: pilot.see_craft(game.screenshot()) == (parked[0] - 10, parked[1]), 3),
                         "keys reach the game again")
+
+    def test_tiny_and_huge_main_window(self):
+        # Sizes a window manager or a script can force on the main window;
+        # a side window opened meanwhile keeps its own size.
+        game = self.start()
+        layout = game.layout()
+        for size, side, designed in (((1, 1), "Option", (406, 157)), ((8000, 8000), "Description", (464, 326))):
+            step(f"resizing the main window to {size[0]} x {size[1]}")
+            game.xdo("windowsize", game.window, str(size[0]), str(size[1]))
+            self.assertTrue(wait_for(lambda: game.geometry()[2] == size[0], 5),
+                            f"the window manager left the main window at {game.geometry()}")
+            time.sleep(1)  # a few clock ticks and frames at that size
+            self.assertTrue(game.alive())
+            step(f"opening {side} over the {size[0]} x {size[1]} main window")
+            game.menu(*{"Option": ("Option", "Level"), "Description": ("Help", "Help")}[side])
+            window = game.find_window(side)
+            self.assertIsNotNone(window, f"{side} did not open")
+            self.assertEqual(game.geometry(window)[2:], designed, f"{side} keeps its designed size")
+            game.activate(window)
+            game.key("Return")
+            self.assertTrue(game.window_gone(side))
+        # Closing a side window puts the main window back on the work area.
+        self.assertTrue(wait_for(lambda: game.geometry() == layout.client, 5),
+                        f"the main window is at {game.geometry()}, not {layout.client}")
+        game.activate(game.window)
+        pilot = Pilot(game)
+        pilot.pos = wait_for(lambda: (game.key("x"), pilot.see_craft(game.screenshot()))[1], 5) or pilot.pos
+        target = (pilot.pos[0] + 30, pilot.pos[1] + 30)
+        pilot.steer(target)
+        self.assertEqual(pilot.pos, target, "the craft follows the keys afterwards")
+        self.assertEqual(game.stderr(), "", "the game printed")
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
