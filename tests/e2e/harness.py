@@ -632,6 +632,10 @@ class StarOutOfReach(Exception):
     pass
 
 
+class CraftStuck(AssertionError):
+    """The craft did not go where the keys sent it."""
+
+
 class Pilot:
     """Steers the craft by the arrow keys and catches stars, looking only at the screen."""
 
@@ -704,7 +708,8 @@ class Pilot:
             self.pos = seen
             if seen == tuple(target):
                 return shot
-        raise AssertionError(f"the craft does not reach {target}; it shows at {self.pos}")
+        raise CraftStuck(f"the craft does not reach {target}; it shows at {self.pos}; "
+                         f"windows: {self.game.windows()}")
 
     def catch_star(self, timeout=20, dismiss=()):
         """Steers onto the star until it jumps elsewhere; returns its new place.
@@ -715,18 +720,27 @@ class Pilot:
         star = self.wait_star()
         if star is None:
             raise AssertionError("no star on the playfield")
+        def dismissed():
+            seen = self.game.dismiss(*dismiss) if dismiss else []
+            if seen:
+                self.outcomes.extend(seen)
+                self.game.activate(self.game.window)
+            return seen
+
         while time.monotonic() < end:
-            if dismiss:
-                seen = self.game.dismiss(*dismiss)
-                if seen:
-                    self.outcomes.extend(seen)
-                    self.game.activate(self.game.window)
+            dismissed()
             try:
                 target = self.aim(star)
             except StarOutOfReach:
                 self.change_grid(star)
                 continue
-            self.steer(target)
+            try:
+                self.steer(target)
+            except CraftStuck:
+                # The round ended on the way: its message takes the keys until dismissed.
+                if dismissed():
+                    continue
+                raise
             after = wait_for(lambda: self.see_star(self.shot()), 2, 0.1)
             if after and (abs(after[0] - star[0]) > 2 or abs(after[1] - star[1]) > 2):
                 return after

@@ -16,7 +16,7 @@ from pathlib import Path
 from PIL import Image
 
 sys.path.insert(0, str(Path(__file__).parent))
-from harness import (FIELD_SIZE, SOUND_WARNING, Desktop, E2ETest, Pilot, snapshot_tree,  # noqa: E402
+from harness import (FIELD_SIZE, SOUND_WARNING, CraftStuck, Desktop, E2ETest, Pilot, snapshot_tree,  # noqa: E402
                      wait_for, wav_peak)
 
 EXE = os.environ["ZOZIROVI_EXE"]
@@ -235,7 +235,10 @@ class BadSoundFiles(BadInputs):
                         if wait_for(game.sack_shows, 1):
                             break
                     self.assertTrue(game.sack_shows(), "half the goal shows the first sack")
-                    pilot.move_away()
+                    try:
+                        pilot.move_away()
+                    except CraftStuck:
+                        pass  # the time ran out meanwhile: the outcome is up already
                     box = game.find_window("Congratulations", timeout=120)
                     self.assertIsNotNone(box, f"no outcome; windows: {game.windows()}")
                     self.assertEqual(game.title(), SOUND_WARNING)
@@ -264,8 +267,8 @@ class BadCloudPicture(BadInputs):
             pilot = Pilot(game)
             for _ in range(40):
                 # The first round is short (the bar holds only the face's bonus) and
-                # may be lost meanwhile, which starts the count again.
-                pilot.catch_star(dismiss=("Information",))
+                # may end meanwhile, lost or passed, which starts the count again.
+                pilot.catch_star(dismiss=("Information", "Congratulations"))
                 if wait_for(game.sack_shows, 1):
                     break
             self.assertTrue(game.sack_shows(), "half the goal shows the first sack")

@@ -58,6 +58,7 @@ class Soak(E2ETest):
 
     def lose_a_round(self):
         """Holds the arrows along a row away from the star until the time runs out."""
+        step(f"losing a round ({self.won} won, {self.lost} lost so far)")
         game, pilot = self.game, self.pilot
         star = pilot.wait_star() or (0, 0)
         row = 335 if star[1] < FIELD_SIZE[1] // 2 else 35
@@ -78,18 +79,23 @@ class Soak(E2ETest):
 
     def win_a_round(self):
         """Catches stars until the round is passed."""
+        step(f"winning a round ({self.won} won, {self.lost} lost so far)")
         end = time.monotonic() + ROUND_LIMIT
         won = self.won
         while time.monotonic() < end and self.won == won:
             if self.outcome():
                 continue
-            self.pilot.catch_star()
+            # The time may run out while a star is hunted: that outcome is dismissed on the way.
+            told = len(self.pilot.outcomes)
+            self.pilot.catch_star(dismiss=("Information", "Congratulations"))
+            self.count(self.pilot.outcomes[told:])
             self.sample()
             # The goal's tick comes within 600 ms of the last catch.
             wait_for(lambda: "Congratulations" in self.game.windows().values(), 0.7)
         self.assertGreater(self.won, won, "a round was not won")
 
     def visit_side_windows(self):
+        step("opening and closing the side windows")
         game = self.game
         game.menu("Option", "Level")
         game.activate(game.find_window("Option"))
