@@ -221,9 +221,11 @@ void PulseOutput::start(std::shared_ptr<SoundFile> sound)
     if (!streamReady())
         return;
     ++m_cue;
+    // Every cue asks the server for one answer, so a server that hangs shows at the next cue.
+    expectAnswer();
     // Cut what is still playing: the new cue starts where the server reads now.
     if (m_playing)
-        dropOperation(pa_stream_flush(m_stream, nullptr, nullptr));
+        dropOperation(pa_stream_flush(m_stream, &PulseOutput::onAnswer, this));
     const unsigned rate = unsigned(sound->sampleRate());
     if (rate != m_rate) {
         dropOperation(pa_stream_update_sample_rate(m_stream, rate, nullptr, nullptr));
@@ -236,7 +238,6 @@ void PulseOutput::start(std::shared_ptr<SoundFile> sound)
     feed(std::max(pa_stream_writable_size(m_stream), pa_usec_to_bytes(FirstWriteUsec, &spec)),
          PA_SEEK_RELATIVE_ON_READ);
     if (!m_playing) {
-        expectAnswer();
         dropOperation(pa_stream_cork(m_stream, 0, &PulseOutput::onAnswer, this));
         m_playing = true;
     }
