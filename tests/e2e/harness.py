@@ -391,6 +391,16 @@ class Game:
         return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
                 int(values["Width"]), int(values["Height"]))
 
+    def settled(self, window, timeout=5.0):
+        """Waits until the window manager has placed the window: the same geometry twice, 100 ms apart."""
+        last = [None]
+
+        def same():
+            now = self.geometry(window)
+            steady, last[0] = now == last[0], now
+            return steady
+        return wait_for(same, timeout, 0.1)
+
     def activate(self, window):
         self.xdo("windowactivate", "--sync", window)
         return wait_for(lambda: self.xdo("getactivewindow").strip() == window, 5)
@@ -481,9 +491,11 @@ class Game:
     def choose(self, page, item):
         """Option ▸ page, click the item (a level or a speed), then OK."""
         self.menu("Option", page)
-        if not self.find_window("Option"):
+        window = self.find_window("Option")
+        if not window:
             raise AssertionError(f"Option ▸ {page} did not open the options window")
-        time.sleep(0.3)
+        if not self.settled(window):
+            raise AssertionError(f"the options window keeps moving: {self.geometry(window)}")
         self.option_click(item)
         self.option_click("OK")
         if not self.window_gone("Option"):
