@@ -160,18 +160,21 @@ void PulseOutput::dropStream()
 
 void PulseOutput::retryLater()
 {
+    schedule(m_retry, RetryUsec, [](pa_mainloop_api *, pa_time_event *, const timeval *, void *self) {
+        static_cast<PulseOutput *>(self)->connectContext();
+    });
+}
+
+// Runs callback once, after `delay`, on libpulse's thread; a timer already set is put off.
+void PulseOutput::schedule(pa_time_event *&timer, pa_usec_t delay, pa_time_event_cb_t callback)
+{
     pa_mainloop_api *api = pa_threaded_mainloop_get_api(m_loop);
     timeval when;
-    pa_timeval_add(pa_gettimeofday(&when), RetryUsec);
-    if (m_retry) {
-        api->time_restart(m_retry, &when);
-        return;
-    }
-    m_retry = api->time_new(api, &when,
-                            [](pa_mainloop_api *, pa_time_event *, const timeval *, void *self) {
-                                static_cast<PulseOutput *>(self)->connectContext();
-                            },
-                            this);
+    pa_timeval_add(pa_gettimeofday(&when), delay);
+    if (timer)
+        api->time_restart(timer, &when);
+    else
+        timer = api->time_new(api, &when, callback, this);
 }
 
 bool PulseOutput::streamReady() const
@@ -293,22 +296,13 @@ void PulseOutput::finish()
 // corking earlier takes back what the sink still holds.
 void PulseOutput::corkLater()
 {
-    pa_mainloop_api *api = pa_threaded_mainloop_get_api(m_loop);
-    timeval when;
-    pa_timeval_add(pa_gettimeofday(&when), TailUsec);
-    if (m_cork) {
-        api->time_restart(m_cork, &when);
-        return;
-    }
-    m_cork = api->time_new(api, &when,
-                           [](pa_mainloop_api *, pa_time_event *, const timeval *, void *self) {
-                               auto *out = static_cast<PulseOutput *>(self);
-                               if (out->m_drainOf == out->m_cue && out->m_playing && out->streamReady()) {
-                                   dropOperation(pa_stream_cork(out->m_stream, 1, nullptr, nullptr));
-                                   out->m_playing = false;
-                               }
-                           },
-                           this);
+    schedule(m_cork, TailUsec, [](pa_mainloop_api *, pa_time_event *, const timeval *, void *self) {
+        auto *out = static_cast<PulseOutput *>(self);
+        if (out->m_drainOf == out->m_cue && out->m_playing && out->streamReady()) {
+            dropOperation(pa_stream_cork(out->m_stream, 1, nullptr, nullptr));
+            out->m_playing = false;
+        }
+    });
 }
 
 void PulseOutput::expectAnswer()

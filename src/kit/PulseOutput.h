@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 #include <pulse/def.h>
+#include <pulse/mainloop-api.h>
+#include <pulse/sample.h>
 #include <vector>
 
 struct pa_context;
@@ -33,6 +35,7 @@ private:
     void createStream();
     void dropStream();
     void retryLater();
+    void schedule(pa_time_event *&timer, pa_usec_t delay, pa_time_event_cb_t callback);
     bool streamReady() const;
     bool serverGone() const;
     void feed(size_t bytes, pa_seek_mode_t from);
