@@ -13,6 +13,8 @@ packages=(
   libasan8 libubsan1 xrestop
   # Menu entry and AppStream checks; the Debian package (CPack runs dpkg-shlibdeps and file).
   appstream desktop-file-utils dpkg-dev file
+  # The loaders' fuzz targets (libFuzzer).
+  clang libclang-rt-14-dev
 )
 
 missing=()

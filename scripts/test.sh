@@ -16,6 +16,22 @@ cmake --build build-asan
 (cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -LE 'soak|desktop')
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
+# A few seconds of each loader's fuzz target over its seeds, so they keep
+# building and a crash on a known kind of input shows here (README, Fuzzing).
+CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DZOZIROVI_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-fuzz --target fuzz_bitmap fuzz_sound fuzz_seeds
+for target in bitmap sound; do
+  corpus=$(mktemp -d)
+  if ! build-fuzz/tests/fuzz/fuzz_$target -max_total_time=5 -max_len=65536 -print_final_stats=1 \
+      "$corpus" "build-fuzz/tests/fuzz/seeds/$target" >"$corpus.log" 2>&1; then
+    cat "$corpus.log"
+    echo "fuzz_$target failed" >&2
+    exit 1
+  fi
+  echo "fuzz_$target: $(grep -E '^Done' "$corpus.log")"
+  rm -rf "$corpus" "$corpus.log"
+done
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
 cd build
