@@ -601,9 +601,10 @@ class Game:
 
     def seen(self, shot):
         """A line on the playfield and the panel as the screenshot shows them."""
-        layout = self._layout or self._find_layout(shot)
+        # The helpers below find the playfield through self._layout.
+        layout = self._layout = self._layout or self._find_layout(shot)
         if not layout:
-            return "no night sky or clouds found below the menu bar"
+            return "no night sky found below the menu bar"
         craft = see_craft(shot, layout)
         star = see_star(shot, layout)
         return (f"sky {self.sky(shot)}, bar {self.bar_fill(shot):.0%} full, first sack "
