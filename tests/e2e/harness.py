@@ -783,6 +783,16 @@ class Pilot:
         self.game.choose_speed("Turbo" if other == 15 else "Normal speed")
         self.step = other
 
+    def nudge(self, distance=30):
+        """Shows the game still takes keys: draws the craft where it stands (any
+        key does), then steers it `distance` pixels towards the middle on both
+        axes. Returns where the screen shows it and where it was sent."""
+        self.game.activate(self.game.window)
+        self.pos = wait_for(lambda: (self.game.key("x"), self.see_craft(self.shot()))[1], 5) or self.pos
+        target = tuple(v + (distance if v < size // 2 else -distance) for v, size in zip(self.pos, FIELD_SIZE))
+        self.steer(target)
+        return self.pos, target
+
     def move_away(self, place=(315, 335)):
         """Parks the craft far from the star's start place (and the face's)."""
         self.steer((min(self._grid(self.pos[0], FIELD_SIZE[0]), key=lambda x: abs(x - place[0])),

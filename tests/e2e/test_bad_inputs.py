@@ -16,7 +16,7 @@ from pathlib import Path
 from PIL import Image
 
 sys.path.insert(0, str(Path(__file__).parent))
-from harness import (FIELD_SIZE, SOUND_WARNING, CraftStuck, Desktop, E2ETest, Pilot, snapshot_tree,  # noqa: E402
+from harness import (SOUND_WARNING, CraftStuck, Desktop, E2ETest, Pilot, snapshot_tree,  # noqa: E402
                      wait_for, wav_peak)
 
 EXE = os.environ["ZOZIROVI_EXE"]
@@ -154,13 +154,8 @@ class BadInputs(E2ETest):
 
     def assert_responsive(self, game):
         """The game still takes keys: the craft goes where the arrows send it."""
-        game.activate(game.window)
-        pilot = Pilot(game)
-        pilot.pos = wait_for(lambda: (game.key("x"), pilot.see_craft(game.screenshot()))[1], 5) or pilot.pos
-        # Three steps towards the middle, so no edge is in the way.
-        target = tuple(v + (30 if v < size // 2 else -30) for v, size in zip(pilot.pos, FIELD_SIZE))
-        pilot.steer(target)
-        self.assertEqual(pilot.pos, target)
+        seen, target = Pilot(game).nudge()
+        self.assertEqual(seen, target)
 
 
 class BadSoundFiles(BadInputs):

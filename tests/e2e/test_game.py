@@ -281,12 +281,8 @@ class GameOnDesktop(E2ETest):
         # Closing a side window puts the main window back on the work area.
         self.assertTrue(wait_for(lambda: game.geometry() == layout.client, 5),
                         f"the main window is at {game.geometry()}, not {layout.client}")
-        game.activate(game.window)
-        pilot = Pilot(game)
-        pilot.pos = wait_for(lambda: (game.key("x"), pilot.see_craft(game.screenshot()))[1], 5) or pilot.pos
-        target = (pilot.pos[0] + 30, pilot.pos[1] + 30)
-        pilot.steer(target)
-        self.assertEqual(pilot.pos, target, "the craft follows the keys afterwards")
+        seen, target = Pilot(game).nudge()
+        self.assertEqual(seen, target, "the craft follows the keys afterwards")
         self.assertEqual(game.stderr(), "", "the game printed")
 
 

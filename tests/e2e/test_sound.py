@@ -13,7 +13,7 @@ from contextlib import contextmanager
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from harness import (FIELD_SIZE, SOUND_WARNING, TITLE, Desktop, E2ETest, Pilot, step,  # noqa: E402
+from harness import (SOUND_WARNING, TITLE, Desktop, E2ETest, Pilot, step,  # noqa: E402
                      wait_for, wav_peak)
 
 EXE = os.environ["ZOZIROVI_EXE"]
@@ -88,12 +88,11 @@ class SoundServer(E2ETest):
         self.assertTrue(wait_for(lambda: "Zozirovi" in self.desktop.sink_inputs(), 10),
                         f"the game has no stream on the server: {self.desktop.sink_inputs()}")
 
-    def assert_steers(self, game, pilot):
-        """Keys move the craft on the screen at once."""
-        target = tuple(v + (20 if v < size // 2 else -20) for v, size in zip(pilot.pos, FIELD_SIZE))
+    def assert_steers(self, pilot):
+        """Keys move the craft on the screen, without a wait on the sound server."""
         started = time.monotonic()
-        pilot.steer(target)
-        self.assertEqual(pilot.pos, target)
+        seen, target = pilot.nudge(20)
+        self.assertEqual(seen, target)
         self.assertLess(time.monotonic() - started, 5, "the craft was slow to follow the keys")
 
     def test_server_gone_and_back(self):
@@ -105,7 +104,7 @@ class SoundServer(E2ETest):
         pilot.catch_star()
         self.assertTrue(wait_for(lambda: game.title() == SOUND_WARNING, 3),
                         f"a cue with no server leaves the caption as {game.title()!r}")
-        self.assert_steers(game, pilot)
+        self.assert_steers(pilot)
 
         step("starting a new sound server")
         self.desktop.start_sound_server()
@@ -145,7 +144,7 @@ class SoundServer(E2ETest):
         # Two catches: each asks for a cue the server never takes.
         for _ in range(2):
             pilot.catch_star()
-            self.assert_steers(game, pilot)
+            self.assert_steers(pilot)
         self.assertTrue(wait_for(lambda: game.bar_fill() != full, 3), "the clock stopped ticking")
         self.assertTrue(wait_for(lambda: game.title() == SOUND_WARNING, 3),
                         "a server that does not answer counts as no device")
