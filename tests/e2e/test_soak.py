@@ -4,7 +4,8 @@ Memory and the X server's resources for the game must not keep growing, and
 the game must print nothing.
 
 ZOZIROVI_SOAK_SECONDS sets how long to keep starting new rounds (60 by
-default; the round under way is always played to its end)."""
+default; the round under way is always played to its end). The first lost
+and won rounds only set the baseline, so at least two of each are played."""
 
 import os
 import statistics
@@ -118,12 +119,16 @@ class Soak(E2ETest):
         game = self.game
         game.layout()
         self.sample(force=True)
+        settled_from = None
         while True:
             self.visit_side_windows()
             self.lose_a_round()
             self.win_a_round()
             self.sample(force=True)
-            if time.monotonic() - self.started >= DURATION:
+            if settled_from is None:
+                # Every window, picture, message box and cue has been made by now.
+                settled_from = len(self.samples) - 1
+            elif time.monotonic() - self.started >= DURATION:
                 break
         self.assertTrue(game.alive())
         self.assertEqual(game.stderr(), "", "the game printed warnings")
@@ -132,9 +137,9 @@ class Soak(E2ETest):
         for s in self.samples:
             print("  " + ", ".join(f"{k} {v}" for k, v in s.items()), file=sys.stderr)
 
-        # After the first round has created every window and picture, the later
+        # After the first lost and won rounds have made everything, the later
         # samples stay where the early ones were.
-        settled = self.samples[len(self.samples) // 4:]
+        settled = self.samples[settled_from:]
         third = max(1, len(settled) // 3)
         early, late = settled[:third], settled[-third:]
         for key, slack in (("rss_kb", lambda v: max(12 * 1024, v // 10)),
