@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build, run and be tested.
+# Installs the Debian packages the game needs to build and run; with --tests,
+# also what the tests, the package checks and the fuzz targets need.
 set -euo pipefail
 
 packages=(
   cmake g++ ninja-build pkg-config
-  qt6-base-dev libsndfile1-dev libpulse-dev
-  python3 python3-pil
-  xvfb xauth openbox xdotool imagemagick x11-utils x11-xserver-utils dbus-x11
-  pulseaudio pulseaudio-utils sox
+  qt6-base-dev libsndfile1-dev libpulse-dev libxcb1-dev
   fonts-dejavu-core
-  # The sanitizer build's run-time libraries; the soak test's X resource counts.
-  libasan8 libubsan1 xrestop
-  # Menu entry and AppStream checks; the Debian package (CPack runs dpkg-shlibdeps and file).
-  appstream desktop-file-utils dpkg-dev file
-  # The loaders' fuzz targets (libFuzzer).
-  clang libclang-rt-14-dev
 )
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(
+    python3 python3-pil
+    xvfb xauth openbox xdotool imagemagick x11-utils x11-xserver-utils dbus-x11
+    pulseaudio pulseaudio-utils sox
+    # The sanitizer build's run-time libraries; the soak test's X resource counts.
+    libasan8 libubsan1 xrestop
+    # Menu entry and AppStream checks; the Debian package (CPack runs dpkg-shlibdeps and file).
+    appstream desktop-file-utils dpkg-dev file
+    # The loaders' fuzz targets (libFuzzer).
+    clang libclang-rt-14-dev
+    # A Wayland desktop for the game to run on natively.
+    weston qt6-wayland
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,7 +5,7 @@
 # last lines are the release suite's ctest summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh --tests
 
 # Any sanitizer report fails the test that caused it; leaks are reported at exit.
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1"

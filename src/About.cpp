@@ -132,7 +132,7 @@ TAboutBox::TAboutBox(QWidget *parent)
 
 void TAboutBox::BitBtn1Click(QObject *)
 {
-    FormReklama->show();
+    FormReklama->present();
     hide();
 }
 

@@ -7,6 +7,7 @@
 #include "kit/AnimatedImage.h"
 #include "kit/ClampedProgressBar.h"
 #include "kit/ClickLabel.h"
+#include "kit/DesktopPlatform.h"
 #include "kit/MediaPlayer.h"
 #include "kit/MessageBox.h"
 #include "kit/PaintLayer.h"
@@ -461,7 +462,7 @@ void TForm1::Zakocz1Click(QObject *)
 
 void TForm1::showOptionsPage(int page)
 {
-    OpcjeForm->show();
+    OpcjeForm->present();
     OpcjeForm->PageControl1->setCurrentIndex(page);
 }
 
@@ -487,11 +488,20 @@ void TForm1::Pomoc2Click(QObject *)
 
 void TForm1::Oprogramie1Click(QObject *)
 {
-    AboutBox->show();
+    AboutBox->present();
 }
 
 void TForm1::FitToWorkArea()
 {
+    // Wayland refuses a size the window was not told while maximised or full-screen.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    if (DesktopPlatform::isWayland()) {
+        // No work area to fit: the compositor's maximised size keeps clear of its panels.
+        if (!(windowState() & Qt::WindowMinimized))
+            setWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
     QScreen *s = screen();
     if (!s)
         return;
@@ -508,7 +518,8 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == windowHandle()) {
         // Whatever was drawn on the playfield is gone where the window is uncovered.
-        if (event->type() == QEvent::Expose) {
+        // A Wayland compositor keeps every window's content, and exposes on each focus change.
+        if (event->type() == QEvent::Expose && !DesktopPlatform::isWayland()) {
             const QPoint offset = PaintBox1->mapTo(this, QPoint(0, 0));
             // The exposed region is still what the platform reports for a widget's window.
             QT_WARNING_PUSH

@@ -27,6 +27,10 @@ private slots:
     void returningToTheMainWindow();
     void sideWindowsRestoreTheWorkArea_data();
     void sideWindowsRestoreTheWorkArea();
+    void sideWindowsLeaveAMaximisedWindowAlone_data();
+    void sideWindowsLeaveAMaximisedWindowAlone();
+    void reopeningBringsTheSideWindowToTheFront_data();
+    void reopeningBringsTheSideWindowToTheFront();
 
 private:
     std::unique_ptr<FormFixture> m_forms;
@@ -228,6 +232,80 @@ void TestActivation::sideWindowsRestoreTheWorkArea()
             QTest::mouseClick(AboutBox->BitBtn1, Qt::LeftButton);
     }
     QTRY_COMPARE(Form1->frameGeometry(), workArea);
+}
+
+void TestActivation::sideWindowsLeaveAMaximisedWindowAlone_data()
+{
+    QTest::addColumn<Qt::WindowState>("state");
+    QTest::newRow("maximised") << Qt::WindowMaximized;
+    QTest::newRow("full screen") << Qt::WindowFullScreen;
+}
+
+// Setting the geometry of a maximised window is a protocol error on Wayland.
+void TestActivation::sideWindowsLeaveAMaximisedWindowAlone()
+{
+    QFETCH(Qt::WindowState, state);
+    Form1->show();
+    QVERIFY(becomesActive(Form1));
+    Form1->setWindowState(state);
+    QTRY_VERIFY(Form1->windowState() & state);
+    const QRect placed = Form1->geometry();
+
+    Form1->Prdko1->trigger();
+    QTest::mouseClick(OpcjeForm->BitBtn1, Qt::LeftButton);
+    Form1->Oprogramie1->trigger();
+    QVERIFY(Form1->windowState() & state);
+    QCOMPARE(Form1->geometry(), placed);
+}
+
+void TestActivation::reopeningBringsTheSideWindowToTheFront_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("minimised"); // or behind the main window
+
+    QTest::newRow("options, minimised") << "options" << true;
+    QTest::newRow("options, behind") << "options" << false;
+    QTest::newRow("About, minimised") << "About" << true;
+    QTest::newRow("About, behind") << "About" << false;
+    QTest::newRow("advertising, minimised") << "advertising" << true;
+}
+
+void TestActivation::reopeningBringsTheSideWindowToTheFront()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, minimised);
+
+    Form1->show();
+    QVERIFY(becomesActive(Form1));
+    SideWindow *side = window == QLatin1String("options") ? static_cast<SideWindow *>(OpcjeForm)
+                     : window == QLatin1String("About") ? static_cast<SideWindow *>(AboutBox)
+                                                        : static_cast<SideWindow *>(FormReklama);
+    const auto reopen = [&] {
+        if (side == OpcjeForm)
+            Form1->Poziom1->trigger();
+        else if (side == AboutBox)
+            Form1->Oprogramie1->trigger();
+        else
+            QTest::mouseClick(AboutBox->BitBtn1, Qt::LeftButton);
+    };
+    if (side == FormReklama)
+        Form1->Oprogramie1->trigger();
+    reopen();
+    QVERIFY(becomesActive(side));
+
+    if (minimised) {
+        side->showMinimized();
+        QTRY_VERIFY(side->windowState() & Qt::WindowMinimized);
+    }
+    Form1->activateWindow();
+    QVERIFY(becomesActive(Form1));
+    if (side == FormReklama)
+        Form1->Oprogramie1->trigger(); // the way back to it is the About box's button
+
+    reopen();
+    QVERIFY(side->isVisible());
+    QVERIFY(!(side->windowState() & Qt::WindowMinimized));
+    QVERIFY(becomesActive(side));
 }
 
 QTEST_MAIN(TestActivation)

@@ -1,5 +1,7 @@
 #include "SideWindow.h"
 
+#include "DesktopPlatform.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -25,6 +27,18 @@ void SideWindow::setVisible(bool visible)
         move(firstCentre() - QPoint(width() / 2, height() / 2));
     }
     QDialog::setVisible(visible);
+}
+
+void SideWindow::present()
+{
+    // Wayland lets no client raise a window or bring back a minimised one:
+    // mapped afresh, the compositor puts it in front with the focus.
+    if (isVisible() && DesktopPlatform::isWayland())
+        hide();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 QPoint SideWindow::firstCentre() const

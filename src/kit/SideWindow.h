@@ -16,6 +16,8 @@ public:
     SideWindow(const QString &title, QSize clientSize, CloseBox closeBox, QWidget *parent);
 
     void setVisible(bool visible) override;
+    // Shows the window in front with the focus, bringing it back if it was minimised.
+    void present();
 
 protected:
     // Where the window's centre goes at its first showing: the screen's centre.

@@ -265,6 +265,46 @@ class Desktop:
         shutil.rmtree(self.tmp, ignore_errors=True)
 
 
+class WaylandDesktop(Desktop):
+    """A Desktop with weston running in a window on it. Its X11 backend gives
+    Wayland clients a real seat: xdotool's keys and clicks on the Xvfb reach them."""
+
+    SOCKET = "wayland-zoz"
+    OUTPUT = (1200, 960)
+
+    def __init__(self):
+        super().__init__()
+        try:
+            w, h = self.OUTPUT
+            self._spawn(["weston", "--backend=x11-backend.so", "--no-config", "--idle-time=0",
+                         f"--socket={self.SOCKET}", f"--width={w}", f"--height={h}"])
+            socket = Path(self.env["XDG_RUNTIME_DIR"]) / self.SOCKET
+            self.output = wait_for(lambda: socket.exists() and self._run(
+                ["xdotool", "search", "--onlyvisible", "--class", "weston"]).split(), 20)
+            if not self.output:
+                raise RuntimeError("weston did not start: " + (self.tmp / "weston.log").read_text())
+            self.output = self.output[0]
+            # weston follows the X pointer only once it has seen it enter its window.
+            left, top, right, bottom = self.output_box()
+            self._run(["xdotool", "mousemove", "--sync", str(max(left - 10, 0)), str(max(top - 10, 0))], check=True)
+            self._run(["xdotool", "mousemove", "--sync", str((left + right) // 2), str(bottom - 5)], check=True)
+        except BaseException:
+            self.close()
+            raise
+
+    def output_box(self):
+        """(left, top, right, bottom) of weston's output on the X screen, exclusive."""
+        out = self._run(["xwininfo", "-id", self.output])
+        values = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
+        x, y = int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
+        return x, y, x + int(values["Width"]), y + int(values["Height"])
+
+    def start_game(self, exe, cwd=None, env=None, args=None):
+        game = WaylandGame(self, exe, cwd, dict({"WAYLAND_DISPLAY": self.SOCKET}, **(env or {})), args)
+        self.games.append(game)
+        return game
+
+
 class E2ETest(unittest.TestCase):
     """A test whose failures describe every game it left running, or that
     ended on its own, on the test's `desktop` (see Game.describe)."""
@@ -334,13 +374,13 @@ class Game:
             self.env["ASAN_OPTIONS"] = ":".join(filter(None, [self.env.get("ASAN_OPTIONS"), "quarantine_size_mb=32"]))
         self.proc = subprocess.Popen([str(exe), *(args or [])], env=self.env, cwd=cwd or desktop.tmp,
                                      stdout=subprocess.DEVNULL, stderr=self.log, start_new_session=True)
+        self._layout = None
         self.window = self.find_main_window(20)
         if not self.window:
             err = self.stderr()
             self.quit()
             raise RuntimeError("the main window did not appear; stderr: " + err)
         self.activate(self.window)
-        self._layout = None
 
     def xdo(self, *args):
         return self.desktop._run(["xdotool", *args])
@@ -634,6 +674,123 @@ class Game:
         if not self.log.closed:
             self.stderr_at_exit = self.stderr()
             self.log.close()
+
+
+class WaylandGame(Game):
+    """The game as a client of weston (see WaylandDesktop). The X server knows
+    only weston's output window: the game's windows are found on the screen,
+    and keys go to whichever of them weston has focused."""
+
+    LIGHT = (239, 239, 239)  # the windows' background
+
+    def find_main_window(self, timeout=10.0):
+        # Up once its playfield shows in weston's output and stays put.
+        return self.desktop.output if self.settled_layout(timeout=timeout) else None
+
+    def settled_layout(self, wanted=lambda layout: True, timeout=5.0):
+        """Finds the playfield afresh once the window has settled as `wanted`
+        says: the same place in two screenshots in a row. Keeps and returns it."""
+        last = [None]
+
+        def settled():
+            now = self._find_layout(self.screenshot("layout"))
+            same = now and last[0] and (now.field, now.panel) == (last[0].field, last[0].panel)
+            last[0] = now
+            return same and wanted(now) and now
+        self._layout = wait_for(settled, timeout, 0.2)
+        return self._layout
+
+    def activate(self, window):
+        super().activate(window)
+        # Keys go to whichever game window weston focused: wait for the main
+        # one. weston focuses no window after one is minimised: a click on the
+        # playfield's far corner, where a click does nothing in the game, does.
+        if wait_for(self.main_focused, 1, 0.1):
+            return True
+        left, top, right, bottom = self.layout().field
+        self.click(right - 10, bottom - 10)
+        return wait_for(self.main_focused, 5, 0.1)
+
+    def key(self, *keys, delay_ms=30):
+        super().key(*keys, delay_ms=delay_ms)
+        # The game's frames reach the X screen through weston, a frame or two
+        # later: wait until the craft shows in the same place twice.
+        if self._layout:
+            last = [()]
+
+            def still():
+                now = find_colour(self.screenshot("key"), RED, self._layout.field)
+                same, last[0] = now == last[0], now
+                return same
+            wait_for(still, 2, 0.05)
+
+    def main_focused(self, shot=None):
+        """Whether the main window's caption is drawn active: its title dark, not grey."""
+        shot = shot or self.screenshot("caption")
+        left, top, right, _ = self.layout().field
+        if top - 41 < self.desktop.output_box()[1]:
+            return True  # full screen: no caption to tell by
+        centre = (left + right) // 2
+        box = (centre - 60, top - 41, centre + 60, top - 25)
+        return sum(1 for p in shot.crop(box).getdata() if max(p) < 80) > 15
+
+    def windows(self):
+        """The game's own X windows: none, while it runs on Wayland."""
+        out = {}
+        for i in self.xdo("search", "--onlyvisible", "--pid", str(self.proc.pid)).split():
+            out[i] = self.title(i)
+        return out
+
+    def _open_popup(self, action):
+        # Keys sent before the menu is up would reach the main window and steer.
+        action()
+        if not wait_for(lambda: self.popup(self.screenshot("popup")), 5, 0.1):
+            raise AssertionError("the menu did not open")
+
+    def popup(self, shot):
+        """Whether a menu hangs over the top left of the playfield: its second row, white."""
+        left, top, _, _ = self.layout().field
+        return count_colour(shot, (255, 255, 255), (left, top + 24, left + 200, top + 40)) > 1000
+
+    def click(self, x, y, button=1):
+        # Qt's decoration acts on where the pointer last moved within it.
+        self.xdo("mousemove", "--sync", str(x - 5), str(y))
+        super().click(x, y, button)
+
+    def window_over_field(self, shot=None):
+        """The screen box (left, top, right, bottom), inclusive, of the light
+        window standing over the playfield, decoration and all; or None."""
+        shot = shot or self.screenshot("over")
+        mask = colour_mask(shot, self.LIGHT, 0, self.layout().field)
+        w, h = mask.size
+        # Rows and columns with a run of background in them; the night sky has a stray pixel or two.
+        rows = [y for y, v in enumerate(mask.resize((1, h), Image.BOX).getdata()) if v * w > 40 * 255]
+        columns = [x for x, v in enumerate(mask.resize((w, 1), Image.BOX).getdata()) if v * h > 20 * 255]
+        if len(rows) < 50 or len(columns) < 50:
+            return None
+        left, top, _, _ = self.layout().field
+        return left + min(columns), top + min(rows), left + max(columns), top + max(rows)
+
+    def _find_layout(self, shot):
+        """The playfield from where the star starts, the panel from where the sky ends."""
+        left, top, right, bottom = self.desktop.output_box()
+        star = see_star(shot, Layout((left, top, right - left, bottom - top + PANEL_HEIGHT), top))
+        if not star:
+            return None
+        ox, oy = left + star[0] - STAR_START[0], top + star[1] - STAR_START[1]
+        for panel in range(oy + 100, bottom):
+            colours = {shot.getpixel((ox + x, panel)) for x in range(420, 441)}
+            if len(colours) == 1 and min(colours.pop()) >= 200:
+                break
+        else:
+            return None
+        # The panel's right edge: in from the output's, past the decoration's light border.
+        row, x = min(panel + 30, bottom - 1), right - 1
+        while x > ox and shot.getpixel((x, row)) != self.LIGHT:
+            x -= 1
+        while x > ox and shot.getpixel((x, row)) == self.LIGHT:
+            x -= 1
+        return Layout((ox, oy, x + 1 - ox, panel + PANEL_HEIGHT - oy), oy)
 
 
 # Places in the options window, relative to its client area.

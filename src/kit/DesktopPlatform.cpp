@@ -1,0 +1,59 @@
+#include "DesktopPlatform.h"
+
+#include <QGuiApplication>
+#include <cstring>
+#include <xcb/xcb.h>
+
+namespace DesktopPlatform {
+namespace {
+
+bool xServerAnswers()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return false;
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
+}
+
+bool platformGiven(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    }
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+bool waylandSession()
+{
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+           || qgetenv("XDG_SESSION_TYPE") == "wayland";
+}
+
+} // namespace
+
+std::vector<char *> arguments(int argc, char **argv)
+{
+    std::vector<char *> args(argv, argv + argc);
+    // Outside a Wayland session Qt picks X11 by itself; asking the X server
+    // costs a connection, so only where the answer matters.
+    if (!platformGiven(argc, argv) && waylandSession()) {
+        static char option[] = "-platform";
+        static char xcb[] = "xcb";
+        static char wayland[] = "wayland";
+        args.push_back(option);
+        args.push_back(xServerAnswers() ? xcb : wayland);
+    }
+    args.push_back(nullptr);
+    return args;
+}
+
+bool isWayland()
+{
+    static const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return wayland;
+}
+
+} // namespace DesktopPlatform

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <vector>
+
+// Which windowing platform the game runs on, and what the windows can rely on there.
+namespace DesktopPlatform {
+
+// The command line to start Qt with: argv, and when the player chose no
+// platform in a Wayland session, "-platform xcb" while an X server answers
+// (its work area, placement and caption buttons are what the windows were
+// laid out for) or "-platform wayland" when none does. The pointers stay
+// valid as long as argv; the vector ends with a null pointer.
+std::vector<char *> arguments(int argc, char **argv);
+
+// Wayland keeps no work area and no client-side placement, never loses a
+// window's content when it is uncovered, and lets no client raise a window.
+bool isWayland();
+
+} // namespace DesktopPlatform
