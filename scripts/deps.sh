@@ -21,6 +21,8 @@ if [ "${1:-}" = "--tests" ]; then
     clang libclang-rt-14-dev
     # A Wayland desktop for the game to run on natively.
     weston qt6-wayland
+    # The accessibility bus and a client of it, as a screen reader has them.
+    at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   )
 fi
 

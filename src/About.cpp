@@ -1,6 +1,7 @@
 #include "About.h"
 
 #include "Rekl.h"
+#include "kit/Accessibility.h"
 #include "kit/ClickLabel.h"
 #include "kit/FitText.h"
 #include "kit/LinkOpener.h"
@@ -45,6 +46,7 @@ void fitBefore(QLabel *label, int right)
 ClickLabel *makeLink(const QString &text, QPoint place, const QString &hint, QWidget *parent)
 {
     auto *link = new ClickLabel(text, parent);
+    link->setAccessibleRole(QAccessible::Link);
     QFont font = pixelFont(11);
     font.setUnderline(true);
     link->setFont(font);
@@ -125,6 +127,8 @@ TAboutBox::TAboutBox(QWidget *parent)
         setResult(QDialog::Accepted);
         BitBtn2Click(BitBtn2);
     });
+
+    Accessibility::leaveOut(ProgramIcon);
 
     setTabOrder(BitBtn1, BitBtn2);
     BitBtn1->setFocus();

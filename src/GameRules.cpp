@@ -1,5 +1,8 @@
 #include "GameRules.h"
 
+#include <QStringList>
+#include <cstdlib>
+
 namespace GameRules {
 
 Place steer(Place craft, int key, int step, int fieldWidth, int fieldHeight)
@@ -39,6 +42,30 @@ std::vector<int> placementPasses(int fieldSize, int threshold, int offset, QRand
     for (int i = threshold; i <= cells; ++i)
         passes.push_back(int(random.bounded(10 * i)) - offset);
     return passes;
+}
+
+int timeWarning(int beforeMs, int afterMs)
+{
+    for (int seconds : {5, 10}) {
+        if (beforeMs > seconds * 1000 && afterMs <= seconds * 1000)
+            return seconds;
+    }
+    return 0;
+}
+
+QString whereIsTheStar(Place craft, Place star)
+{
+    const auto along = [](int distance, const char *less, const char *more) {
+        return QStringLiteral("%1 px %2").arg(std::abs(distance)).arg(QLatin1String(distance < 0 ? less : more));
+    };
+    QStringList parts;
+    if (star.x != craft.x)
+        parts.append(along(star.x - craft.x, "left", "right"));
+    if (star.y != craft.y)
+        parts.append(along(star.y - craft.y, "up", "down"));
+    if (parts.isEmpty())
+        return QStringLiteral("Star right at the craft");
+    return QStringLiteral("Star ") + parts.join(QStringLiteral(", "));
 }
 
 } // namespace GameRules

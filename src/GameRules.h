@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRandomGenerator>
+#include <QString>
 #include <vector>
 
 // The game's rules on plain values, apart from any window.
@@ -34,5 +35,20 @@ std::vector<int> placementPasses(int fieldSize, int threshold, int offset, QRand
 
 // Half the goal, which fills the first sack.
 constexpr int halfGoal(int starGoal) { return starGoal / 2; }
+
+// Milliseconds left before the time runs out with the bar at `position`: the
+// round ends at 1, a tick every clockMs takes a step, two in Turbo (one from 2).
+constexpr int timeLeftMs(int position, bool turbo, int clockMs)
+{
+    return (turbo ? position / 2 : position - 1) * clockMs;
+}
+
+// The warning due when the time left goes from `beforeMs` to `afterMs`: the
+// seconds of the mark it passed (10 or 5), or 0.
+int timeWarning(int beforeMs, int afterMs);
+
+// Where the star is from the craft, for a player who cannot see it, such as
+// "Star 120 px right, 40 px up".
+QString whereIsTheStar(Place craft, Place star);
 
 } // namespace GameRules

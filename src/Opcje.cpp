@@ -1,6 +1,8 @@
 #include "Opcje.h"
 
+#include "GameRules.h"
 #include "Unit1.h"
+#include "kit/Accessibility.h"
 #include "kit/FitText.h"
 #include "kit/PixelImage.h"
 #include "kit/RadioGroup.h"
@@ -158,6 +160,18 @@ TOpcjeForm::TOpcjeForm(QWidget *parent)
     connect(RadioGroup3, &RadioGroup::clicked, this, [this] { RadioGroup3Click(RadioGroup3); });
     Shape3 = makeShape({208, 48, 15, 15}, TabSheet3);
     Shape4 = makeShape({224, 48, 15, 15}, TabSheet3);
+
+    // The groups say what they choose, the goal picture says the goal; the
+    // shapes and the sums beside the picture repeat what is said already.
+    RadioGroup1->setAccessibleName(QStringLiteral("Level"));
+    RadioGroup3->setAccessibleName(QStringLiteral("Speed"));
+    Accessibility::describe(Image1, QAccessible::Graphic, [] {
+        return QStringLiteral("Goal: %1 stars, two sacks of %2").arg(StarGoal).arg(GameRules::halfGoal(StarGoal));
+    });
+    for (QWidget *quiet : {static_cast<QWidget *>(Bevel1), static_cast<QWidget *>(Label1),
+                           static_cast<QWidget *>(Label2), static_cast<QWidget *>(Shape2),
+                           static_cast<QWidget *>(Shape3), static_cast<QWidget *>(Shape4)})
+        Accessibility::leaveOut(quiet);
 
     PageControl1->setCurrentIndex(0);
     setTabOrder(PageControl1, BitBtn1);

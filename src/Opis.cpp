@@ -1,5 +1,6 @@
 #include "Opis.h"
 
+#include "kit/Accessibility.h"
 #include "kit/FitText.h"
 
 #include <QApplication>
@@ -61,6 +62,10 @@ TOpisForm::TOpisForm(QWidget *parent)
     Memo1->setPlainText(Description.join(QLatin1Char('\n')));
     Memo1->setReadOnly(true);
     Memo1->setEnabled(false);
+
+    // The disabled memo is read by nobody: the window itself tells the rules.
+    setAccessibleDescription(Description.join(QLatin1Char('\n')));
+    Accessibility::leaveOut(Bevel1);
 
     setTabOrder(OKBtn, Memo1);
     OKBtn->setFocus();

@@ -1,6 +1,7 @@
 #include "Rekl.h"
 
 #include "Unit1.h"
+#include "kit/Accessibility.h"
 #include "kit/LinkOpener.h"
 #include "kit/StretchedImage.h"
 
@@ -80,6 +81,8 @@ TFormReklama::TFormReklama(QWidget *parent)
         setResult(QDialog::Accepted);
         BitBtn2Click(BitBtn2);
     });
+
+    Accessibility::leaveOut(Image1);
 
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Memo1);

@@ -4,7 +4,9 @@
 #include "GameRules.h"
 #include "Opcje.h"
 #include "Opis.h"
+#include "kit/Accessibility.h"
 #include "kit/AnimatedImage.h"
+#include "kit/Announcer.h"
 #include "kit/ClampedProgressBar.h"
 #include "kit/ClickLabel.h"
 #include "kit/DesktopPlatform.h"
@@ -160,9 +162,12 @@ TForm1::TForm1(QWidget *parent)
     setCentralWidget(m_client);
     m_client->installEventFilter(this);
 
+    // First, so everything else covers it.
+    Announcer1 = new Announcer(m_client);
     createPlayfield(m_client);
     createPanel(m_client);
     createMenus();
+    describeForScreenReaders();
 
     MediaPlayer1 = new MediaPlayer(this);
 
@@ -261,6 +266,28 @@ void TForm1::createPanel(QWidget *client)
         w->setFocusPolicy(Qt::NoFocus);
 }
 
+void TForm1::describeForScreenReaders()
+{
+    using namespace Accessibility;
+    // The score reads as one thing, the bar carries its caption, and the sky
+    // and the sprites are told by the playfield's description.
+    for (QWidget *quiet : {static_cast<QWidget *>(Image1), static_cast<QWidget *>(AnimatedImageGold),
+                           static_cast<QWidget *>(AnimatedImage1), static_cast<QWidget *>(Label2),
+                           static_cast<QWidget *>(Bevel1), static_cast<QWidget *>(Label4)})
+        leaveOut(quiet);
+    describe(PaintBox1, QAccessible::Canvas, [] { return QStringLiteral("Playfield"); }, [this] {
+        return GameRules::whereIsTheStar({CraftX, CraftY}, {AnimatedImageGold->x(), AnimatedImageGold->y()});
+    });
+    describe(Label3, QAccessible::StaticText, [this] { return QStringLiteral("Score ") + Label3->text(); });
+    ProgressBar1->setAccessibleName(QStringLiteral("Time to end"));
+    describe(Image3, QAccessible::Graphic, [this] {
+        return Image3->isHidden() ? QStringLiteral("First sack empty") : QStringLiteral("First sack full");
+    });
+    describe(Image4, QAccessible::Graphic, [this] {
+        return Image4->isHidden() ? QStringLiteral("Second sack empty") : QStringLiteral("Second sack full");
+    });
+}
+
 void TForm1::createMenus()
 {
     QMenuBar *MainMenu1 = menuBar();
@@ -338,6 +365,7 @@ void TForm1::FormKeyDown(QObject *, quint16 &Key, Qt::KeyboardModifiers)
     CraftX = moved.x;
     CraftY = moved.y;
     DrawCraft(CraftX, CraftY, quint16(CraftRadius));
+    Accessibility::descriptionChanged(PaintBox1);
 
     if (!GameRules::touches(CraftX, CraftY, AnimatedImageGold->x(), AnimatedImageGold->y()))
         return;
@@ -349,6 +377,8 @@ void TForm1::FormKeyDown(QObject *, quint16 &Key, Qt::KeyboardModifiers)
     // The label is the master copy of the score.
     Score = Label3->text().toInt() + 1;
     Label3->setText(QString::number(Score));
+    Announcer1->announce(QStringLiteral("Star caught, score %1 of %2").arg(Score).arg(StarGoal));
+    Accessibility::descriptionChanged(PaintBox1);
 }
 
 void PlaceSprite(TAnimatedImage *Sprite, int Threshold, int Offset)
@@ -370,6 +400,7 @@ void TForm1::Timer2Timer(QObject *)
 // event loop in which this handler may run again.
 void TForm1::Timer1Timer(QObject *)
 {
+    const int positionBefore = ProgressBar1->position();
     if (OpcjeForm && OpcjeForm->RadioGroup3->itemIndex() == TurboItem
         && ProgressBar1->position() != TurboSkipAt)
         ProgressBar1->setPosition(ProgressBar1->position() - 1);
@@ -379,12 +410,32 @@ void TForm1::Timer1Timer(QObject *)
         Graj(CueFace);
         ProgressBar1->setPosition(ProgressBar1->position() + FaceBonus);
     }
-    if (Score >= GameRules::halfGoal(StarGoal))
+    announceTimeLeft(positionBefore);
+    if (Score >= GameRules::halfGoal(StarGoal)) {
+        if (Image3->isHidden())
+            Announcer1->announce(QStringLiteral("First sack full"));
         Image3->show();
+    }
     if (Score >= StarGoal)
         EndRound(true, true);
     if (ProgressBar1->position() == TimeUp)
         EndRound(Score >= GameRules::halfGoal(StarGoal), false);
+}
+
+void TForm1::announceTimeLeft(int positionBefore)
+{
+    const bool turbo = OpcjeForm && OpcjeForm->RadioGroup3->itemIndex() == TurboItem;
+    const int warning = GameRules::timeWarning(GameRules::timeLeftMs(positionBefore, turbo, ClockInterval),
+                                               GameRules::timeLeftMs(ProgressBar1->position(), turbo, ClockInterval));
+    if (warning)
+        Announcer1->announce(QStringLiteral("%1 seconds left").arg(warning));
+}
+
+// Said before the box shows: the platform's bridge drops a message box's alert.
+static void showOutcome(const QString &text, const QString &title, QMessageBox::Icon icon)
+{
+    Form1->Announcer1->announce(title + QStringLiteral(": ") + text);
+    MessageBox::show(Form1, text, title, icon);
 }
 
 void EndRound(bool Passed, bool FullGoal)
@@ -395,20 +446,19 @@ void EndRound(bool Passed, bool FullGoal)
         Form1->Graj(CueApplause);
         if (FullGoal) {
             Form1->Image4->show();
-            MessageBox::show(Form1, QStringLiteral("You Won! Try higher level"),
-                             QStringLiteral("Congratulations"), QMessageBox::Information);
+            showOutcome(QStringLiteral("You Won! Try higher level"), QStringLiteral("Congratulations"),
+                        QMessageBox::Information);
             Form1->Image4->hide();
         } else {
-            MessageBox::show(Form1, QStringLiteral("Scoring half of stars"),
-                             QStringLiteral("Congratulations"), QMessageBox::Information);
+            showOutcome(QStringLiteral("Scoring half of stars"), QStringLiteral("Congratulations"),
+                        QMessageBox::Information);
         }
         Form1->Label3->setText(QStringLiteral("0"));
         Score = 0;
         Form1->ProgressBar1->setPosition(BarMax);
         Form1->Image3->hide();
     } else {
-        MessageBox::show(Form1, QStringLiteral("Poorly, try again!"), QStringLiteral("Information"),
-                         QMessageBox::Warning);
+        showOutcome(QStringLiteral("Poorly, try again!"), QStringLiteral("Information"), QMessageBox::Warning);
         Form1->Label3->setText(QStringLiteral("0"));
         Form1->ProgressBar1->setPosition(BarMax);
     }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class Announcer;
 class ClampedProgressBar;
 class ClickLabel;
 class MediaPlayer;
@@ -61,6 +62,9 @@ public:
     QLabel *Image3 = nullptr;
     QLabel *Image4 = nullptr;
     ClampedProgressBar *ProgressBar1 = nullptr;
+
+    // Speaks catches, the first sack, the time running low and outcomes to a screen reader.
+    Announcer *Announcer1 = nullptr;
 
     MediaPlayer *MediaPlayer1 = nullptr;
     QTimer *Timer1 = nullptr;
@@ -119,6 +123,8 @@ private:
     void createPlayfield(QWidget *client);
     void createPanel(QWidget *client);
     void createMenus();
+    void describeForScreenReaders();
+    void announceTimeLeft(int positionBefore);
     void layoutClient();
     void showOptionsPage(int page);
 

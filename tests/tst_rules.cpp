@@ -17,6 +17,10 @@ private slots:
     void placementPasses_data();
     void placementPasses();
     void placementReachesBothEnds();
+    void timeWarnings_data();
+    void timeWarnings();
+    void whereIsTheStar_data();
+    void whereIsTheStar();
 };
 
 namespace {
@@ -142,6 +146,72 @@ void TestRules::placementReachesBothEnds()
     }
     QCOMPARE(lowest, -15);
     QCOMPARE(highest, 614);
+}
+
+void TestRules::timeWarnings_data()
+{
+    QTest::addColumn<bool>("turbo");
+    QTest::addColumn<QList<int>>("bumps"); // positions the face bonus lifts the bar from
+    QTest::addColumn<QList<int>>("warnedAt"); // bar positions after the warning ticks
+    QTest::addColumn<QList<int>>("warnings");
+
+    QTest::newRow("normal") << false << QList<int>{} << QList<int>{17, 9} << QList<int>{10, 5};
+    QTest::newRow("turbo, one step from 2") << true << QList<int>{} << QList<int>{32, 16} << QList<int>{10, 5};
+    QTest::newRow("face bonus over 10 s and down again")
+        << false << QList<int>{12} << QList<int>{17, 17, 9} << QList<int>{10, 10, 5};
+}
+
+// A round's ticks from a full bar down to the time running out, as the clock
+// takes them: each warning comes once, at the tick that passes its mark.
+void TestRules::timeWarnings()
+{
+    QFETCH(bool, turbo);
+    QFETCH(QList<int>, bumps);
+    QFETCH(QList<int>, warnedAt);
+    QFETCH(QList<int>, warnings);
+
+    QList<int> at;
+    QList<int> said;
+    int position = 120;
+    while (position > 1) {
+        const int before = position;
+        position -= turbo && position != 2 ? 2 : 1;
+        if (bumps.contains(position)) {
+            bumps.removeOne(position);
+            position += 20;
+        }
+        if (const int warning = GameRules::timeWarning(GameRules::timeLeftMs(before, turbo, 600),
+                                                       GameRules::timeLeftMs(position, turbo, 600))) {
+            at.append(position);
+            said.append(warning);
+            const int left = GameRules::timeLeftMs(position, turbo, 600);
+            QVERIFY2(left <= warning * 1000 && left > warning * 1000 - 600, qPrintable(QString::number(left)));
+        }
+    }
+    QCOMPARE(at, warnedAt);
+    QCOMPARE(said, warnings);
+    QCOMPARE(GameRules::timeLeftMs(1, turbo, 600), 0);
+}
+
+void TestRules::whereIsTheStar_data()
+{
+    QTest::addColumn<Place>("craft");
+    QTest::addColumn<Place>("star");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("at the start") << Place{15, 15} << Place{405, 51} << "Star 390 px right, 36 px down";
+    QTest::newRow("left and up") << Place{300, 200} << Place{180, 160} << "Star 120 px left, 40 px up";
+    QTest::newRow("straight up, the craft past the edge") << Place{25, -5} << Place{25, -15} << "Star 10 px up";
+    QTest::newRow("same row") << Place{100, 40} << Place{107, 40} << "Star 7 px right";
+    QTest::newRow("same place") << Place{60, 60} << Place{60, 60} << "Star right at the craft";
+}
+
+void TestRules::whereIsTheStar()
+{
+    QFETCH(Place, craft);
+    QFETCH(Place, star);
+    QFETCH(QString, said);
+    QCOMPARE(GameRules::whereIsTheStar(craft, star), said);
 }
 
 QTEST_APPLESS_MAIN(TestRules)

@@ -164,6 +164,14 @@ class Desktop:
             if line.startswith("DBUS_SESSION_BUS_PID="):
                 self.bus_pid = int(line.split("=", 1)[1].rstrip(";"))
 
+    def start_accessibility(self):
+        """Starts the accessibility (AT-SPI) bus in the session, as a desktop does for a screen reader."""
+        self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        if not wait_for(lambda: subprocess.run(
+                ["dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply", "/org/a11y/bus",
+                 "org.a11y.Bus.GetAddress"], env=self.env, capture_output=True).returncode == 0, 20):
+            raise RuntimeError("the AT-SPI bus did not start")
+
     def _start_pulse(self):
         pulse_dir = Path(self.env["XDG_RUNTIME_DIR"]) / "pulse"
         self.env["PULSE_RUNTIME_PATH"] = str(pulse_dir)
