@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QExposeEvent>
+#include <QImageReader>
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -83,8 +84,12 @@ constexpr int StarOffset = 15;
 constexpr int FaceThreshold = 5;
 constexpr int FaceOffset = 25;
 
-// A cloud picture above this many pixels is refused rather than decoded.
-constexpr qint64 MaxCloudPixels = 16 * 1024 * 1024;
+// A cloud picture larger than Qt's image reader would allocate (256 MB by
+// default, 8192 × 8192 at four bytes a pixel) is refused rather than decoded.
+qint64 maxCloudPixels()
+{
+    return qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4;
+}
 
 const QColor clRed(255, 0, 0);
 const QColor clSilver(192, 192, 192);
@@ -469,7 +474,7 @@ void EndRound(bool Passed, bool FullGoal)
 void LoadSky()
 {
     if (!Form1->Image3->isHidden()) {
-        const QImage clouds = loadBitmapFile(AppDir + QStringLiteral("Chmury.bmp"), MaxCloudPixels);
+        const QImage clouds = loadBitmapFile(AppDir + QStringLiteral("Chmury.bmp"), maxCloudPixels());
         Form1->Image1->setPicture(clouds.isNull() ? Form1->ImageNoc : clouds);
     } else {
         Form1->Image1->setPicture(Form1->ImageNoc);

@@ -99,11 +99,12 @@ void TestSkySound::skyChoice_data()
     QTest::addColumn<QString>("cloudFile");
     QTest::addColumn<bool>("clouds");
 
-    const QStringList files{"good", "missing", "empty", "truncated", "not a bitmap", "60000 x 60000",
-                            "a folder"};
+    const QStringList files{"good", "5000 x 4000", "missing", "empty", "truncated", "not a bitmap",
+                            "60000 x 60000", "a folder"};
     for (const QString &file : files) {
+        const bool shows = file == QLatin1String("good") || file == QLatin1String("5000 x 4000");
         QTest::addRow("no sack, %s", qPrintable(file)) << false << file << false;
-        QTest::addRow("sack, %s", qPrintable(file)) << true << file << (file == QLatin1String("good"));
+        QTest::addRow("sack, %s", qPrintable(file)) << true << file << shows;
     }
 }
 
@@ -124,6 +125,8 @@ void TestSkySound::skyChoice()
         writeFile(path, good.left(good.size() / 2));
     else if (cloudFile == QLatin1String("not a bitmap"))
         writeFile(path, "BM this is not a picture at all");
+    else if (cloudFile == QLatin1String("5000 x 4000")) // large but valid: 2.5 MB at one bit a pixel
+        QVERIFY(QImage(5000, 4000, QImage::Format_Mono).save(path, "BMP"));
     else if (cloudFile == QLatin1String("60000 x 60000"))
         writeFile(path, withHugeSize(good));
     else if (cloudFile == QLatin1String("a folder"))
