@@ -16,7 +16,7 @@ if [ "${1:-}" = "--tests" ]; then
     # The sanitizer build's run-time libraries; the soak test's X resource counts.
     libasan8 libubsan1 xrestop
     # Menu entry and AppStream checks; the Debian package (CPack runs dpkg-shlibdeps and file).
-    appstream desktop-file-utils dpkg-dev file
+    appstream desktop-file-utils dpkg-dev file lintian man-db
     # The loaders' fuzz targets (libFuzzer).
     clang libclang-rt-14-dev
     # A Wayland desktop for the game to run on natively.

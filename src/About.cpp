@@ -1,5 +1,6 @@
 #include "About.h"
 
+#include "GameInfo.h"
 #include "Rekl.h"
 #include "kit/Accessibility.h"
 #include "kit/ClickLabel.h"
@@ -91,26 +92,28 @@ TAboutBox::TAboutBox(QWidget *parent)
 
     ProductName = makeLabel(new QLabel(QStringLiteral("Game:"), Panel1), {168, 16});
     Label1 = makeLabel(new QLabel(QStringLiteral("Zozirovi"), Panel1), {168, 32}, 16);
-    Version = makeLabel(new QLabel(QStringLiteral("Version 1.2.2"), Panel1), {168, 64});
+    Version = makeLabel(new QLabel(QStringLiteral("Version ") + QLatin1String(GameInfo::Version), Panel1), {168, 64});
     Label2 = makeLabel(new QLabel(QStringLiteral("Freeware"), Panel1), {168, 80});
     Copyright = makeLabel(new QLabel(QStringLiteral("Copyright"), Panel1), {8, 113});
     fitBefore(Copyright, 58);
-    Label3 = makeLabel(new QLabel(QStringLiteral("© Lumenko"), Panel1), {58, 113});
-    Comments = new QLabel(QStringLiteral("Jan Gwiazda"), Panel1);
+    Label3 = makeLabel(new QLabel(QStringLiteral("© ") + QLatin1String(GameInfo::Studio), Panel1), {58, 113});
+    Comments = new QLabel(QLatin1String(GameInfo::Studio), Panel1);
     Comments->setFont(pixelFont(19));
     Comments->setWordWrap(true);
     Comments->setGeometry(8, 128, 151, 24);
+    // The studio's name on one line.
+    FitText::condenseToFit(Comments, Comments->width());
     Label6 = makeLabel(new QLabel(QStringLiteral("e-mail:"), Panel1), {8, 153});
     fitBefore(Label6, 42);
-    Label7 = makeLink(QStringLiteral("lumenko@example.com"), {42, 153}, QStringLiteral("send me e-mail"), Panel1);
+    Label7 = makeLink(QLatin1String(GameInfo::StudioMail), {42, 153}, QStringLiteral("send me e-mail"), Panel1);
     connect(Label7, &ClickLabel::clicked, this, [this] { Label7Click(Label7); });
-    Label8 = makeLink(QStringLiteral("www.lumenko.example.com"), {8, 173}, QStringLiteral("visit my site"), Panel1);
+    Label8 = makeLink(QLatin1String(GameInfo::StudioSite), {8, 173}, QStringLiteral("visit my site"), Panel1);
     connect(Label8, &ClickLabel::clicked, this, [this] { Label8Click(Label8); });
     Label5 = makeLabel(new QLabel(QStringLiteral("Polish version of this and othe games, you can download from:"),
                                   Panel1),
                        {8, 193});
     fitBefore(Label5, Panel1->width() - Panel1->frameWidth() - 2);
-    Label4 = makeLink(QStringLiteral("www.example.net/gry"), {8, 208},
+    Label4 = makeLink(QLatin1String(GameInfo::StudioPolishSite), {8, 208},
                       QStringLiteral("Polska wersja tego i innych programow"), Panel1);
     connect(Label4, &ClickLabel::clicked, this, [this] { Label4Click(Label4); });
 
@@ -154,17 +157,17 @@ void TAboutBox::BitBtn2Click(QObject *)
 
 void TAboutBox::Label4Click(QObject *)
 {
-    OpenLink(QStringLiteral("http://www.example.net/gry"));
+    OpenLink(QStringLiteral("http://") + QLatin1String(GameInfo::StudioPolishSite));
 }
 
 void TAboutBox::Label7Click(QObject *)
 {
-    OpenLink(QStringLiteral("mailto:lumenko@example.com"));
+    OpenLink(QStringLiteral("mailto:") + QLatin1String(GameInfo::StudioMail));
 }
 
 void TAboutBox::Label8Click(QObject *)
 {
-    OpenLink(QStringLiteral("http://www.lumenko.example.com"));
+    OpenLink(QStringLiteral("http://") + QLatin1String(GameInfo::StudioSite));
 }
 
 // Without a close box, a close request (Alt+F4) is refused as well.

@@ -1,5 +1,6 @@
 #include "Rekl.h"
 
+#include "GameInfo.h"
 #include "Unit1.h"
 #include "kit/Accessibility.h"
 #include "kit/LinkOpener.h"
@@ -93,12 +94,12 @@ TFormReklama::TFormReklama(QWidget *parent)
 // The second address of the maker, shown nowhere on the window.
 void TFormReklama::Button1Click(QObject *)
 {
-    OpenLink(QStringLiteral("mailto:jan.gwiazda@example.org"));
+    OpenLink(QStringLiteral("mailto:") + QLatin1String(GameInfo::StudioSecondMail));
 }
 
 void TFormReklama::Button2Click(QObject *)
 {
-    OpenLink(QStringLiteral("http://www.example.org/programy/"));
+    OpenLink(QStringLiteral("http://") + QLatin1String(GameInfo::StudioDownloads));
 }
 
 // Not the main window and not modal, so closing only hides it.

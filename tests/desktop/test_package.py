@@ -80,7 +80,7 @@ class InstalledPackage(E2ETest):
         for name in DATA_FILES:
             with self.subTest(file=name):
                 self.assertEqual((game_dir / name).read_bytes(), (SOURCE / "data" / name).read_bytes())
-        link = self.root / "usr/bin/zozirovi"
+        link = self.root / "usr/games/zozirovi"
         self.assertTrue(link.is_symlink())
         target = os.readlink(link)
         self.assertFalse(target.startswith("/"), f"the link must survive being unpacked elsewhere: {target}")
@@ -90,7 +90,7 @@ class InstalledPackage(E2ETest):
         entry = self.desktop_entry()
         self.assertEqual(entry["Name"], "Zozirovi")
         self.assertEqual(entry["Categories"], "Game;ArcadeGame;")
-        self.assertTrue((self.root / "usr/bin" / entry["Exec"].split()[0]).is_symlink())
+        self.assertTrue((self.root / "usr/games" / entry["Exec"].split()[0]).is_symlink())
         for size in ICON_SIZES:
             with self.subTest(size=size), Image.open(SOURCE / "assets/Zozirovi.ico") as artwork:
                 png = self.root / f"usr/share/icons/hicolor/{size}x{size}/apps/{entry['Icon']}.png"
@@ -129,6 +129,15 @@ class InstalledPackage(E2ETest):
                                 capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
+    def test_debian_checker_finds_nothing(self):
+        # Copyright, changelog, manual page and the launcher where a game's goes.
+        result = subprocess.run(["lintian", "--fail-on", "error,warning", str(self.deb)],
+                                capture_output=True, text=True)
+        # Its tags go to stdout; stderr may carry a note about running as root.
+        self.assertEqual((result.returncode, result.stdout), (0, ""), result.stderr)
+        page = run(["man", "-l", str(self.root / "usr/share/man/man6/zozirovi.6.gz")], env=dict(os.environ, MANWIDTH="80"))
+        self.assertIn("steer a small craft and catch the gold star", page)
+
     def test_dependencies_are_the_packages_this_machine_runs_the_game_with(self):
         self.assertEqual(self.field("Section"), "games")
         depends = self.field("Depends")
@@ -148,12 +157,12 @@ class InstalledPackage(E2ETest):
     def test_installed_game_starts_from_the_path_finds_its_files_and_plays(self):
         desktop = self.desktop = Desktop()
         self.addCleanup(desktop.close)
-        path = f"{self.root / 'usr/bin'}:{desktop.env['PATH']}"
+        path = f"{self.root / 'usr/games'}:{desktop.env['PATH']}"
         recording = desktop.tmp / "installed.wav"
         recorder = desktop.record(recording)
         time.sleep(0.5)
         exe = shutil.which("zozirovi", path=path)
-        self.assertEqual(Path(exe), self.root / "usr/bin/zozirovi")
+        self.assertEqual(Path(exe), self.root / "usr/games/zozirovi")
         # Started from elsewhere, so only the real executable's folder can hold the files.
         game = desktop.start_game(exe, cwd=desktop.tmp, env={"PATH": path, "QT_DEBUG_PLUGINS": "1"})
         self.addCleanup(game.quit)

@@ -192,7 +192,7 @@ class ScreenReader(E2ETest):
             self.assertIsNotNone(about)
             links = [node(a) for a in tree(about) if a.getRoleName() == "link"]
             self.assertEqual(sorted(n[1] for n in links),
-                             ["lumenko@example.com", "www.example.net/gry", "www.lumenko.example.com"])
+                             ["games@kometka.example", "www.kometka.example", "www.kometka.example/gry"])
             self.assertTrue(all(n[3] == ["Press"] for n in links), links)
 
 
