@@ -1,6 +1,7 @@
 #include "GameRules.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cstdlib>
 
 namespace GameRules {
@@ -42,6 +43,21 @@ std::vector<int> placementPasses(int fieldSize, int threshold, int offset, QRand
     for (int i = threshold; i <= cells; ++i)
         passes.push_back(int(random.bounded(10 * i)) - offset);
     return passes;
+}
+
+Tick tick(int position, bool turbo, bool craftOnFace, int score, int goal)
+{
+    const auto held = [](int p) { return std::clamp(p, 0, BarMax); };
+    Tick t;
+    t.stepped = position;
+    if (turbo && t.stepped != TurboSkipAt)
+        t.stepped = held(t.stepped - 1);
+    t.stepped = held(t.stepped - 1);
+    t.faceCue = craftOnFace && t.stepped < FaceBonusCeiling;
+    t.position = t.faceCue ? held(t.stepped + FaceBonus) : t.stepped;
+    t.firstSack = score >= halfGoal(goal);
+    t.won = score >= goal;
+    return t;
 }
 
 int timeWarning(int beforeMs, int afterMs)

@@ -36,6 +36,33 @@ std::vector<int> placementPasses(int fieldSize, int threshold, int offset, QRand
 // Half the goal, which fills the first sack.
 constexpr int halfGoal(int starGoal) { return starGoal / 2; }
 
+// The time bar: full at the start of a round, and the round is lost or passed
+// when the clock leaves it at TimeUp.
+constexpr int BarMax = 120;
+constexpr int TimeUp = 1;
+constexpr int FaceBonus = 20;
+constexpr int FaceBonusCeiling = 100;
+// In Turbo the bar takes two steps a tick, but only one from here.
+constexpr int TurboSkipAt = 2;
+
+constexpr bool timeUp(int position) { return position == TimeUp; }
+
+// What one tick of the round's clock does.
+struct Tick
+{
+    int stepped = 0;        // the bar after its step down
+    bool faceCue = false;   // the face over the craft gives time back...
+    int position = 0;       // ...and this is the bar after that
+    bool firstSack = false; // half the goal: the first sack shows
+    bool won = false;       // the whole goal: the round is won
+};
+
+// One tick on plain values, the bar held within 0 … BarMax: the bar steps
+// down, the face gives FaceBonus back while the bar is below the ceiling,
+// half the goal shows the first sack and the whole goal wins. Whether the
+// time is up is read from the bar afterwards, as a won round refills it.
+Tick tick(int position, bool turbo, bool craftOnFace, int score, int goal);
+
 // Milliseconds left before the time runs out with the bar at `position`: the
 // round ends at 1, a tick every clockMs takes a step, two in Turbo (one from 2).
 constexpr int timeLeftMs(int position, bool turbo, int clockMs)

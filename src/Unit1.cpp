@@ -71,11 +71,7 @@ constexpr int FaceMoveInterval = 6000;
 constexpr int StarFrameInterval = 500;
 constexpr int FaceFrameInterval = 800;
 
-constexpr int BarMax = 120;
-constexpr int FaceBonus = 20;
-constexpr int FaceBonusCeiling = 100;
-constexpr int TimeUp = 1;
-constexpr int TurboSkipAt = 2;
+using GameRules::BarMax;
 constexpr int TurboItem = 1;
 constexpr QSize GrownFace(30, 30);
 
@@ -132,6 +128,11 @@ quint16 virtualKey(int qtKey)
             return quint16(qtKey);
         return 0;
     }
+}
+
+bool turboChosen()
+{
+    return OpcjeForm && OpcjeForm->RadioGroup3->itemIndex() == TurboItem;
 }
 
 bool craftIsSquare()
@@ -401,35 +402,35 @@ void TForm1::Timer2Timer(QObject *)
     PlaceSprite(AnimatedImage1, FaceThreshold, FaceOffset);
 }
 
-// Each step reads the bar afresh: an outcome's message box runs a nested
-// event loop in which this handler may run again.
+// The rule says what the tick does; the steps act on the widgets in its
+// order. An outcome's message box runs a nested event loop in which this
+// handler may run again, so the time is read from the bar afresh after it.
 void TForm1::Timer1Timer(QObject *)
 {
     const int positionBefore = ProgressBar1->position();
-    if (OpcjeForm && OpcjeForm->RadioGroup3->itemIndex() == TurboItem
-        && ProgressBar1->position() != TurboSkipAt)
-        ProgressBar1->setPosition(ProgressBar1->position() - 1);
-    ProgressBar1->setPosition(ProgressBar1->position() - 1);
-    if (GameRules::touches(CraftX, CraftY, AnimatedImage1->x(), AnimatedImage1->y())
-        && ProgressBar1->position() < FaceBonusCeiling) {
+    const GameRules::Tick tick =
+        GameRules::tick(positionBefore, turboChosen(),
+                        GameRules::touches(CraftX, CraftY, AnimatedImage1->x(), AnimatedImage1->y()), Score, StarGoal);
+    ProgressBar1->setPosition(tick.stepped);
+    if (tick.faceCue) {
         Graj(CueFace);
-        ProgressBar1->setPosition(ProgressBar1->position() + FaceBonus);
+        ProgressBar1->setPosition(tick.position);
     }
     announceTimeLeft(positionBefore);
-    if (Score >= GameRules::halfGoal(StarGoal)) {
+    if (tick.firstSack) {
         if (Image3->isHidden())
             Announcer1->announce(QStringLiteral("First sack full"));
         Image3->show();
     }
-    if (Score >= StarGoal)
+    if (tick.won)
         EndRound(true, true);
-    if (ProgressBar1->position() == TimeUp)
+    if (GameRules::timeUp(ProgressBar1->position()))
         EndRound(Score >= GameRules::halfGoal(StarGoal), false);
 }
 
 void TForm1::announceTimeLeft(int positionBefore)
 {
-    const bool turbo = OpcjeForm && OpcjeForm->RadioGroup3->itemIndex() == TurboItem;
+    const bool turbo = turboChosen();
     const int warning = GameRules::timeWarning(GameRules::timeLeftMs(positionBefore, turbo, ClockInterval),
                                                GameRules::timeLeftMs(ProgressBar1->position(), turbo, ClockInterval));
     if (warning)

@@ -17,6 +17,8 @@ private slots:
     void placementPasses_data();
     void placementPasses();
     void placementReachesBothEnds();
+    void clockTick_data();
+    void clockTick();
     void timeWarnings_data();
     void timeWarnings();
     void whereIsTheStar_data();
@@ -146,6 +148,56 @@ void TestRules::placementReachesBothEnds()
     }
     QCOMPARE(lowest, -15);
     QCOMPARE(highest, 614);
+}
+
+void TestRules::clockTick_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("turbo");
+    QTest::addColumn<bool>("onFace");
+    QTest::addColumn<int>("score");
+    QTest::addColumn<int>("goal");
+    QTest::addColumn<int>("stepped");
+    QTest::addColumn<bool>("faceCue");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("firstSack");
+    QTest::addColumn<bool>("won");
+
+    QTest::newRow("a step") << 60 << false << false << 0 << 20 << 59 << false << 59 << false << false;
+    QTest::newRow("turbo: two steps") << 60 << true << false << 0 << 20 << 58 << false << 58 << false << false;
+    QTest::newRow("turbo: one step from 2") << 2 << true << false << 0 << 20 << 1 << false << 1 << false << false;
+    QTest::newRow("turbo from 3") << 3 << true << false << 0 << 20 << 1 << false << 1 << false << false;
+    QTest::newRow("an empty bar stays empty") << 0 << true << false << 0 << 20 << 0 << false << 0 << false << false;
+    QTest::newRow("face on a fresh bar") << 0 << false << true << 0 << 20 << 0 << true << 20 << false << false;
+    QTest::newRow("face, climbing") << 20 << false << true << 0 << 20 << 19 << true << 39 << false << false;
+    QTest::newRow("face just below the ceiling") << 100 << false << true << 0 << 20 << 99 << true << 119 << false
+                                                 << false;
+    QTest::newRow("face at the ceiling") << 101 << false << true << 0 << 20 << 100 << false << 100 << false << false;
+    QTest::newRow("turbo, then the face") << 100 << true << true << 0 << 20 << 98 << true << 118 << false << false;
+    QTest::newRow("9 of 20: no sack") << 60 << false << false << 9 << 20 << 59 << false << 59 << false << false;
+    QTest::newRow("10 of 20: the first sack") << 60 << false << false << 10 << 20 << 59 << false << 59 << true
+                                              << false;
+    QTest::newRow("19 of 20") << 60 << false << false << 19 << 20 << 59 << false << 59 << true << false;
+    QTest::newRow("20 of 20: won") << 60 << false << false << 20 << 20 << 59 << false << 59 << true << true;
+    QTest::newRow("24 of 50: no sack") << 60 << false << false << 24 << 50 << 59 << false << 59 << false << false;
+    QTest::newRow("25 of 50: the first sack") << 60 << false << false << 25 << 50 << 59 << false << 59 << true
+                                              << false;
+}
+
+void TestRules::clockTick()
+{
+    QFETCH(int, position);
+    QFETCH(bool, turbo);
+    QFETCH(bool, onFace);
+    QFETCH(int, score);
+    QFETCH(int, goal);
+
+    const GameRules::Tick tick = GameRules::tick(position, turbo, onFace, score, goal);
+    QTEST(tick.stepped, "stepped");
+    QTEST(tick.faceCue, "faceCue");
+    QTEST(tick.position, "after");
+    QTEST(tick.firstSack, "firstSack");
+    QTEST(tick.won, "won");
 }
 
 void TestRules::timeWarnings_data()
