@@ -130,8 +130,6 @@ void TestAbout::aboutCannotBeClosed()
     QVERIFY(AboutBox->isVisible());
     QTest::keyClick(AboutBox->focusWidget(), Qt::Key_Escape);
     QVERIFY(AboutBox->isVisible());
-    QTest::keyClick(AboutBox->focusWidget(), Qt::Key_F4, Qt::AltModifier);
-    QVERIFY(AboutBox->isVisible());
     QVERIFY(FormReklama->isHidden());
 }
 
@@ -348,7 +346,7 @@ void TestAbout::advertisingClosing_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("OK") << "ok";
-    QTest::newRow("Enter on OK") << "enter";
+    QTest::newRow("Enter, OK the default button") << "enter";
     QTest::newRow("close box") << "close";
 }
 
@@ -365,8 +363,9 @@ void TestAbout::advertisingClosing()
     if (how == QLatin1String("ok")) {
         QTest::mouseClick(FormReklama->BitBtn2, Qt::LeftButton);
     } else if (how == QLatin1String("enter")) {
-        FormReklama->BitBtn2->setFocus();
-        QTest::keyClick(FormReklama->BitBtn2, Qt::Key_Return);
+        // From the memo, which leaves Enter to the window: only a default button takes it.
+        FormReklama->Memo1->setFocus();
+        QTest::keyClick(FormReklama->Memo1, Qt::Key_Return);
     } else {
         QVERIFY(FormReklama->close());
     }

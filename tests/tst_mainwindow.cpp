@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QTest>
 
 class TestMainWindow : public QObject
@@ -150,6 +151,9 @@ void TestMainWindow::steeringByKeys_data()
     QTest::newRow("turbo left") << QList<int>{Qt::Key_Left, Qt::Key_Left} << 15 << QPoint(0, 15);
     QTest::newRow("letters and Tab stand still") << QList<int>{Qt::Key_A, Qt::Key_Tab, Qt::Key_Space} << 10
                                                  << QPoint(15, 15);
+    // Negative: the key is held down, and presses after the first are the platform's repeats.
+    QTest::newRow("right held down") << QList<int>{-Qt::Key_Right, -Qt::Key_Right, -Qt::Key_Right} << 10
+                                     << QPoint(45, 15);
 }
 
 void TestMainWindow::steeringByKeys()
@@ -159,8 +163,16 @@ void TestMainWindow::steeringByKeys()
     QFETCH(QPoint, place);
 
     CraftStep = step;
-    for (int key : keys)
-        QTest::keyClick(Form1, Qt::Key(key));
+    bool held = false;
+    for (int key : keys) {
+        if (key > 0) {
+            QTest::keyClick(Form1, Qt::Key(key));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, -key, Qt::NoModifier, QString(), held);
+        QApplication::sendEvent(Form1, &press);
+        held = true;
+    }
     QCOMPARE(QPoint(CraftX, CraftY), place);
 }
 

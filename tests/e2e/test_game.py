@@ -136,8 +136,8 @@ class GameOnDesktop(E2ETest):
         pilot.steer((pilot.pos[0], pilot.pos[1] + 15))
         before = pilot.pos
         game.key("Right")
-        shot = game.screenshot()
-        self.assertEqual(pilot.see_craft(shot), (before[0] + 15, before[1]), "Turbo steps 15 pixels")
+        moved = wait_for(lambda: (lambda seen: seen != before and seen)(pilot.see_craft(game.screenshot())), 5)
+        self.assertEqual(moved, (before[0] + 15, before[1]), "Turbo steps 15 pixels")
 
         game.click(*start_label(game))
         started = time.monotonic()
