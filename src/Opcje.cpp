@@ -1,6 +1,7 @@
 #include "Opcje.h"
 
 #include "GameRules.h"
+#include "GameValues.h"
 #include "Unit1.h"
 #include "kit/Accessibility.h"
 #include "kit/FitText.h"
@@ -23,19 +24,17 @@ namespace {
 
 constexpr QSize ClientSize(406, 157);
 
-// Stars to win a round, by item of RadioGroup1.
-constexpr int LevelGoals[] = {20, 50, 100};
+using GameValues::LevelGoals;
 
+// The Speed page's two previews: how far the second stands from the first.
 struct Speed
 {
     int step;
     QPoint after;
     int beforeTop;
 };
-constexpr Speed NormalSpeed{10, {224, 48}, 48};
-constexpr Speed TurboSpeed{15, {240, 72}, 72};
-
-const QColor clRed(255, 0, 0);
+constexpr Speed NormalSpeed{GameValues::NormalStep, {224, 48}, 48};
+constexpr Speed TurboSpeed{GameValues::TurboStep, {240, 72}, 72};
 
 QLabel *makeLabel(const QString &text, QPoint place, int fontPixels, QWidget *parent)
 {
@@ -50,7 +49,7 @@ TShape *makeShape(const QRect &place, QWidget *parent)
 {
     auto *shape = new TShape(parent);
     shape->setGeometry(place);
-    shape->setBrushColor(clRed);
+    shape->setBrushColor(GameValues::clRed);
     return shape;
 }
 
@@ -200,7 +199,7 @@ void TOpcjeForm::CheckBox1Click(QObject *)
 
 void TOpcjeForm::RadioGroup3Click(QObject *)
 {
-    const Speed &speed = RadioGroup3->itemIndex() == 0 ? NormalSpeed : TurboSpeed;
+    const Speed &speed = RadioGroup3->itemIndex() == GameValues::NormalItem ? NormalSpeed : TurboSpeed;
     CraftStep = speed.step;
     Shape4->move(speed.after);
     Shape3->move(Shape3->x(), speed.beforeTop);

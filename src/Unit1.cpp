@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "GameRules.h"
+#include "GameValues.h"
 #include "Opcje.h"
 #include "Opis.h"
 #include "kit/Accessibility.h"
@@ -63,8 +64,6 @@ constexpr QRect FaceDesigned(268, 134, 17, 17);
 
 constexpr int StartPlace = 15;
 constexpr int StartRadius = 5;
-constexpr int EasyGoal = 20;
-constexpr int NormalStep = 10;
 
 constexpr int ClockInterval = 600;
 constexpr int FaceMoveInterval = 6000;
@@ -72,7 +71,6 @@ constexpr int StarFrameInterval = 500;
 constexpr int FaceFrameInterval = 800;
 
 using GameRules::BarMax;
-constexpr int TurboItem = 1;
 constexpr QSize GrownFace(30, 30);
 
 constexpr int StarThreshold = 30;
@@ -87,12 +85,8 @@ qint64 maxCloudPixels()
     return qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4;
 }
 
-const QColor clRed(255, 0, 0);
 const QColor clSilver(192, 192, 192);
 const QColor clGray(128, 128, 128);
-
-const QString SoundWarning =
-    QStringLiteral("Application not properly installed ! can not found *.wav file, sound is off");
 
 QLabel *makeLabel(const QString &text, QPoint place, int fontPixels, QWidget *parent)
 {
@@ -132,7 +126,7 @@ quint16 virtualKey(int qtKey)
 
 bool turboChosen()
 {
-    return OpcjeForm && OpcjeForm->RadioGroup3->itemIndex() == TurboItem;
+    return OpcjeForm && OpcjeForm->RadioGroup3->itemIndex() == GameValues::TurboItem;
 }
 
 bool craftIsSquare()
@@ -336,8 +330,8 @@ void TForm1::layoutClient()
 
 void TForm1::FormCreate(QObject *)
 {
-    StarGoal = EasyGoal;
-    CraftStep = NormalStep;
+    StarGoal = GameValues::LevelGoals[0];
+    CraftStep = GameValues::NormalStep;
     AppDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
     // Taken once from the designed size; stretching the window later does not change them.
     FieldHeight = PaintBox1->height();
@@ -355,7 +349,7 @@ void TForm1::FormActivate(QObject *)
 
 void DrawCraft(int X, int Y, quint16 R)
 {
-    paintCraft(X, Y, R, clRed);
+    paintCraft(X, Y, R, GameValues::clRed);
 }
 
 void EraseCraft(int X, int Y, quint16 R)
@@ -494,7 +488,7 @@ void TForm1::Graj(int Kind)
         MediaPlayer1->open();
         MediaPlayer1->play();
     } catch (const std::exception &) {
-        setWindowTitle(SoundWarning);
+        setWindowTitle(GameValues::SoundWarning);
     }
 }
 

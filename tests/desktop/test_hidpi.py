@@ -10,15 +10,13 @@ from pathlib import Path
 from PIL import Image
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-from harness import Desktop, E2ETest, wait_for  # noqa: E402
+from harness import PANEL_HEIGHT, STAR_START, Desktop, E2ETest, wait_for  # noqa: E402
 
 EXE = os.environ["ZOZIROVI_EXE"]
 SOURCE = Path(os.environ["ZOZIROVI_SOURCE_DIR"])
 SCALE = 2
 SCREEN = (2560, 1600)
 # Designed sizes, in the game's own pixels.
-PANEL_HEIGHT = 59
-STAR_PLACE = (405, 51)
 STAR_FRAMES = 3
 WHITE = (255, 255, 255)
 
@@ -75,8 +73,8 @@ class DoubleScale(E2ETest):
     def test_star_is_its_glyph_doubled_pixel_for_pixel_at_its_doubled_place(self):
         side, frames = star_frames()
         self.assertEqual(side, 34)
-        left = self.field[0] + STAR_PLACE[0] * SCALE
-        top = self.field[1] + STAR_PLACE[1] * SCALE
+        left = self.field[0] + STAR_START[0] * SCALE
+        top = self.field[1] + STAR_START[1] * SCALE
 
         def matching_frame():
             # The star changes frame every 500 ms; the shot shows one of the three.

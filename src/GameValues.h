@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+// Values the main window and the options window share, in one place.
+namespace GameValues {
+
+// Stars to win a round, by the Level group's item: Easy, Medium, Difficult.
+inline constexpr int LevelGoals[] = {20, 50, 100};
+
+// The Speed group's items, and the craft's step in pixels for each.
+inline constexpr int NormalItem = 0;
+inline constexpr int TurboItem = 1;
+inline constexpr int NormalStep = 10;
+inline constexpr int TurboStep = 15;
+
+// The craft's fill, and the previews of it in the options window.
+inline const QColor clRed(255, 0, 0);
+
+// The main window's caption once a sound cue could not play.
+inline const QString SoundWarning =
+    QStringLiteral("Application not properly installed ! can not found *.wav file, sound is off");
+
+} // namespace GameValues
