@@ -7,7 +7,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from harness import (PANEL_HEIGHT, RED, SCREEN, SILVER, SOUND_WARNING, STAR_OUTLINE, STAR_START,  # noqa: E402
+from harness import (RED, SCREEN, SILVER, SOUND_WARNING, STAR_OUTLINE, STAR_START,  # noqa: E402
                      START_PLACE, Desktop, E2ETest, Pilot, count_colour, find_colour, step, wait_for, wav_peak)
 
 EXE = os.environ["ZOZIROVI_EXE"]
