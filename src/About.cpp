@@ -4,20 +4,17 @@
 #include "Rekl.h"
 #include "kit/Accessibility.h"
 #include "kit/ClickLabel.h"
+#include "kit/Controls.h"
 #include "kit/FitText.h"
 #include "kit/LinkOpener.h"
 #include "kit/Metafile.h"
 #include "kit/MetafileView.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
 
 TAboutBox *AboutBox = nullptr;
 
@@ -27,15 +24,6 @@ constexpr QSize ClientSize(327, 280);
 // The two places OK and "Advertising" trade.
 constexpr int LeftPlace = 56;
 constexpr int RightPlace = 184;
-
-QLabel *makeLabel(QLabel *label, QPoint place, int fontPixels = 0)
-{
-    if (fontPixels)
-        label->setFont(pixelFont(fontPixels));
-    label->move(place);
-    label->adjustSize();
-    return label;
-}
 
 // Keeps a label clear of whatever starts at `right`, condensing its text if need be.
 void fitBefore(QLabel *label, int right)
@@ -48,15 +36,8 @@ ClickLabel *makeLink(const QString &text, QPoint place, const QString &hint, QWi
 {
     auto *link = new ClickLabel(text, parent);
     link->setAccessibleRole(QAccessible::Link);
-    QFont font = pixelFont(11);
-    font.setUnderline(true);
-    link->setFont(font);
-    QPalette palette = link->palette();
-    palette.setColor(QPalette::WindowText, Qt::blue);
-    link->setPalette(palette);
-    link->setCursor(Qt::PointingHandCursor);
-    link->setToolTip(hint);
-    makeLabel(link, place);
+    styleAsLink(link, QPalette::WindowText, hint);
+    placeLabel(link, place);
     return link;
 }
 
@@ -90,26 +71,26 @@ TAboutBox::TAboutBox(QWidget *parent)
             ProgramIcon->setMetafile(*rocket);
     }
 
-    ProductName = makeLabel(new QLabel(QStringLiteral("Game:"), Panel1), {168, 16});
-    Label1 = makeLabel(new QLabel(QStringLiteral("Zozirovi"), Panel1), {168, 32}, 16);
-    Version = makeLabel(new QLabel(QStringLiteral("Version ") + QLatin1String(GameInfo::Version), Panel1), {168, 64});
-    Label2 = makeLabel(new QLabel(QStringLiteral("Freeware"), Panel1), {168, 80});
-    Copyright = makeLabel(new QLabel(QStringLiteral("Copyright"), Panel1), {8, 113});
+    ProductName = placeLabel(new QLabel(QStringLiteral("Game:"), Panel1), {168, 16});
+    Label1 = placeLabel(new QLabel(QStringLiteral("Zozirovi"), Panel1), {168, 32}, 16);
+    Version = placeLabel(new QLabel(QStringLiteral("Version ") + QLatin1String(GameInfo::Version), Panel1), {168, 64});
+    Label2 = placeLabel(new QLabel(QStringLiteral("Freeware"), Panel1), {168, 80});
+    Copyright = placeLabel(new QLabel(QStringLiteral("Copyright"), Panel1), {8, 113});
     fitBefore(Copyright, 58);
-    Label3 = makeLabel(new QLabel(QStringLiteral("© ") + QLatin1String(GameInfo::Studio), Panel1), {58, 113});
+    Label3 = placeLabel(new QLabel(QStringLiteral("© ") + QLatin1String(GameInfo::Studio), Panel1), {58, 113});
     Comments = new QLabel(QLatin1String(GameInfo::Studio), Panel1);
     Comments->setFont(pixelFont(19));
     Comments->setWordWrap(true);
     Comments->setGeometry(8, 128, 151, 24);
     // The studio's name on one line.
     FitText::condenseToFit(Comments, Comments->width());
-    Label6 = makeLabel(new QLabel(QStringLiteral("e-mail:"), Panel1), {8, 153});
+    Label6 = placeLabel(new QLabel(QStringLiteral("e-mail:"), Panel1), {8, 153});
     fitBefore(Label6, 42);
     Label7 = makeLink(QLatin1String(GameInfo::StudioMail), {42, 153}, QStringLiteral("send me e-mail"), Panel1);
     connect(Label7, &ClickLabel::clicked, this, [this] { Label7Click(Label7); });
     Label8 = makeLink(QLatin1String(GameInfo::StudioSite), {8, 173}, QStringLiteral("visit my site"), Panel1);
     connect(Label8, &ClickLabel::clicked, this, [this] { Label8Click(Label8); });
-    Label5 = makeLabel(new QLabel(QStringLiteral("Polish version of this and othe games, you can download from:"),
+    Label5 = placeLabel(new QLabel(QStringLiteral("Polish version of this and othe games, you can download from:"),
                                   Panel1),
                        {8, 193});
     fitBefore(Label5, Panel1->width() - Panel1->frameWidth() - 2);

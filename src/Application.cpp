@@ -5,16 +5,11 @@
 #include "Opis.h"
 #include "Rekl.h"
 #include "Unit1.h"
-#include "kit/FocusTracker.h"
 #include "kit/MediaPlayer.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <QFont>
-
-namespace {
-FocusTracker *tracker = nullptr;
-}
+#include <QTimer>
 
 void CreateForms()
 {
@@ -23,23 +18,7 @@ void CreateForms()
     OpcjeForm = new TOpcjeForm(Form1);
     OpisForm = new TOpisForm(Form1);
     FormReklama = new TFormReklama(Form1);
-
-    for (QWidget *side : {static_cast<QWidget *>(AboutBox), static_cast<QWidget *>(OpcjeForm),
-                          static_cast<QWidget *>(OpisForm), static_cast<QWidget *>(FormReklama)})
-        Form1->WatchSideWindow(side);
-
-    // The sky is reloaded when the main window takes the focus back from a
-    // side window, or takes it for the first time; the modal description
-    // window and message boxes are not tracked, so returning from them does not count.
-    tracker = new FocusTracker(Form1);
-    tracker->track(Form1);
-    tracker->track(OpcjeForm);
-    tracker->track(AboutBox);
-    tracker->track(FormReklama);
-    QObject::connect(tracker, &FocusTracker::focusMoved, Form1, [](QWidget *, QWidget *to) {
-        if (to == Form1)
-            Form1->FormActivate(Form1);
-    });
+    Form1->WatchSideWindows({AboutBox, OpcjeForm, OpisForm, FormReklama}, {OpcjeForm, AboutBox, FormReklama});
 }
 
 void StartGame()
@@ -75,5 +54,4 @@ void DestroyForms()
     delete AboutBox;
     AboutBox = nullptr;
     delete Form1;
-    tracker = nullptr;
 }

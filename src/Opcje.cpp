@@ -4,18 +4,13 @@
 #include "GameValues.h"
 #include "Unit1.h"
 #include "kit/Accessibility.h"
+#include "kit/Controls.h"
 #include "kit/FitText.h"
 #include "kit/PixelImage.h"
 #include "kit/RadioGroup.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QPainter>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
 #include <QTabWidget>
 
 TOpcjeForm *OpcjeForm = nullptr;
@@ -36,15 +31,6 @@ struct Speed
 constexpr Speed NormalSpeed{GameValues::NormalStep, {224, 48}, 48};
 constexpr Speed TurboSpeed{GameValues::TurboStep, {240, 72}, 72};
 
-QLabel *makeLabel(const QString &text, QPoint place, int fontPixels, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(pixelFont(fontPixels));
-    label->move(place);
-    label->adjustSize();
-    return label;
-}
-
 TShape *makeShape(const QRect &place, QWidget *parent)
 {
     auto *shape = new TShape(parent);
@@ -62,42 +48,6 @@ void takeLevel(const RadioGroup *group)
 }
 
 } // namespace
-
-TShape::TShape(QWidget *parent)
-    : QWidget(parent)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-}
-
-void TShape::setShape(ShapeType shape)
-{
-    if (shape == m_shape)
-        return;
-    m_shape = shape;
-    update();
-}
-
-void TShape::setBrushColor(const QColor &color)
-{
-    m_brush = color;
-    update();
-}
-
-void TShape::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(m_brush);
-    const int side = std::min(width(), height()) - 1;
-    const QRect box((width() - 1 - side) / 2, (height() - 1 - side) / 2, side, side);
-    if (m_shape == stCircle) {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.drawEllipse(box);
-    } else {
-        p.drawRect(box);
-    }
-}
 
 TOpcjeForm::TOpcjeForm(QWidget *parent)
     : SideWindow(QStringLiteral("Option"), ClientSize, CloseBox::Shown, parent)
@@ -131,12 +81,12 @@ TOpcjeForm::TOpcjeForm(QWidget *parent)
     RadioGroup1->setToolTip(QStringLiteral("Zaznacz stopień trudności"));
     RadioGroup1->installEventFilter(this);
     connect(RadioGroup1, &RadioGroup::clicked, this, [this] { RadioGroup1Click(RadioGroup1); });
-    Label2 = makeLabel(QStringLiteral("2 x"), {118, 47}, 23, TabSheet1);
+    Label2 = placeLabel(QStringLiteral("2 x"), {118, 47}, 23, TabSheet1);
     Image1 = new PixelImage(TabSheet1);
     Image1->setPixmap(QPixmap(QStringLiteral(":/Worek.bmp")));
     Image1->move(159, 31);
     Image1->adjustSize();
-    Label1 = makeLabel(QStringLiteral("= 20"), {197, 46}, 23, TabSheet1);
+    Label1 = placeLabel(QStringLiteral("= 20"), {197, 46}, 23, TabSheet1);
 
     TabSheet2 = new QWidget;
     PageControl1->addTab(TabSheet2, QStringLiteral("Shape"));

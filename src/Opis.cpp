@@ -3,11 +3,8 @@
 #include "kit/Accessibility.h"
 #include "kit/FitText.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 TOpisForm *OpisForm = nullptr;
 

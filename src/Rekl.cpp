@@ -3,15 +3,13 @@
 #include "GameInfo.h"
 #include "Unit1.h"
 #include "kit/Accessibility.h"
+#include "kit/Controls.h"
 #include "kit/LinkOpener.h"
 #include "kit/StretchedImage.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
 
 TFormReklama *FormReklama = nullptr;
 
@@ -31,14 +29,7 @@ const QStringList Recommended = {
 QPushButton *makeLinkButton(const QString &text, const QRect &place, const QString &hint, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
-    QFont font = pixelFont(11);
-    font.setUnderline(true);
-    button->setFont(font);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, Qt::blue);
-    button->setPalette(palette);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setToolTip(hint);
+    styleAsLink(button, QPalette::ButtonText, hint);
     button->setGeometry(place);
     return button;
 }

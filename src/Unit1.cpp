@@ -10,7 +10,9 @@
 #include "kit/Announcer.h"
 #include "kit/ClampedProgressBar.h"
 #include "kit/ClickLabel.h"
+#include "kit/Controls.h"
 #include "kit/DesktopPlatform.h"
+#include "kit/FocusTracker.h"
 #include "kit/MediaPlayer.h"
 #include "kit/MessageBox.h"
 #include "kit/PaintLayer.h"
@@ -20,7 +22,6 @@
 #include "kit/SideWindow.h"
 #include "kit/StretchedImage.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -87,16 +88,6 @@ qint64 maxCloudPixels()
 
 const QColor clSilver(192, 192, 192);
 const QColor clGray(128, 128, 128);
-
-QLabel *makeLabel(const QString &text, QPoint place, int fontPixels, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    if (fontPixels)
-        label->setFont(pixelFont(fontPixels));
-    label->move(place);
-    label->adjustSize();
-    return label;
-}
 
 QLabel *makeSack(QPoint place, QWidget *parent)
 {
@@ -238,8 +229,8 @@ void TForm1::createPanel(QWidget *client)
     Panel1->setAutoFillBackground(true);
     Panel1->setGeometry(0, DesignedClientSize.height() - PanelHeight, DesignedClientSize.width(), PanelHeight);
 
-    Label2 = makeLabel(QStringLiteral("Score: "), {448, 16}, 19, Panel1);
-    Label3 = makeLabel(QStringLiteral("0"), {520, 16}, 19, Panel1);
+    Label2 = placeLabel(QStringLiteral("Score: "), {448, 16}, 19, Panel1);
+    Label3 = placeLabel(QStringLiteral("0"), {520, 16}, 19, Panel1);
     // Room for a three-digit score.
     Label3->resize(Label3->fontMetrics().horizontalAdvance(QStringLiteral("0000")), Label3->height());
 
@@ -255,7 +246,7 @@ void TForm1::createPanel(QWidget *client)
     Label1->setToolTip(QStringLiteral("Start again"));
     connect(Label1, &ClickLabel::clicked, this, [this] { Label1Click(Label1); });
 
-    Label4 = makeLabel(QStringLiteral("Time to end:"), {80, 32}, 0, Panel1);
+    Label4 = placeLabel(QStringLiteral("Time to end:"), {80, 32}, 0, Panel1);
     Image3 = makeSack({552, 8}, Panel1);
     Image4 = makeSack({592, 8}, Panel1);
 
@@ -559,33 +550,51 @@ void TForm1::FitToWorkArea()
     setGeometry(s->availableGeometry().marginsRemoved(frame));
 }
 
-void TForm1::WatchSideWindow(QWidget *window)
+void TForm1::WatchSideWindows(const QList<QWidget *> &sideWindows, const QList<QWidget *> &tracked)
 {
-    window->installEventFilter(this);
+    for (QWidget *side : sideWindows)
+        side->installEventFilter(this);
+    // The modal description window and message boxes are left untracked, so
+    // returning from them reloads nothing.
+    m_focus = new FocusTracker(this);
+    m_focus->track(this);
+    for (QWidget *side : tracked)
+        m_focus->track(side);
+    connect(m_focus, &FocusTracker::focusMoved, this, [this](QWidget *, QWidget *to) {
+        if (to == this)
+            FormActivate(this);
+    });
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == windowHandle()) {
-        // Whatever was drawn on the playfield is gone where the window is uncovered.
-        // A Wayland compositor keeps every window's content, and exposes on each focus change.
-        if (event->type() == QEvent::Expose && !DesktopPlatform::isWayland()) {
-            const QPoint offset = PaintBox1->mapTo(this, QPoint(0, 0));
-            // The exposed region is still what the platform reports for a widget's window.
-            QT_WARNING_PUSH
-            QT_WARNING_DISABLE_DEPRECATED
-            const QRegion exposed = static_cast<QExposeEvent *>(event)->region();
-            QT_WARNING_POP
-            for (const QRect &r : exposed)
-                PaintBox1->wipe(r.translated(-offset));
-        }
+        if (event->type() == QEvent::Expose)
+            wipeUncovered(static_cast<QExposeEvent *>(event));
     } else if (watched == m_client) {
         if (event->type() == QEvent::Resize)
             layoutClient();
     } else if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+        // A side window's.
         FitToWorkArea();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// Whatever was drawn on the playfield is gone where the window is uncovered;
+// a Wayland compositor keeps every window's content, and exposes on each focus change.
+void TForm1::wipeUncovered(QExposeEvent *event)
+{
+    if (DesktopPlatform::isWayland())
+        return;
+    const QPoint offset = PaintBox1->mapTo(this, QPoint(0, 0));
+    // The exposed region is still what the platform reports for a widget's window.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    const QRegion exposed = event->region();
+    QT_WARNING_POP
+    for (const QRect &r : exposed)
+        PaintBox1->wipe(r.translated(-offset));
 }
 
 void TForm1::keyPressEvent(QKeyEvent *event)

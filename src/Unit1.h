@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -8,9 +9,11 @@
 class Announcer;
 class ClampedProgressBar;
 class ClickLabel;
+class FocusTracker;
 class MediaPlayer;
 class PaintLayer;
 class QAction;
+class QExposeEvent;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -94,8 +97,10 @@ public:
     void Graj(int Kind);
     // Sets the window, frame included, to the screen's work area.
     void FitToWorkArea();
-    // Keeps the main window on the work area whenever `window` is shown or hidden.
-    void WatchSideWindow(QWidget *window);
+    // Keeps the main window on the work area whenever one of `sideWindows` is
+    // shown or hidden, and reloads the sky when the main window takes the
+    // focus back from one of `tracked` (or takes it for the first time).
+    void WatchSideWindows(const QList<QWidget *> &sideWindows, const QList<QWidget *> &tracked);
 
     void FormCreate(QObject *Sender);
     void FormActivate(QObject *Sender);
@@ -126,9 +131,11 @@ private:
     void describeForScreenReaders();
     void announceTimeLeft(int positionBefore);
     void layoutClient();
+    void wipeUncovered(QExposeEvent *event);
     void showOptionsPage(int page);
 
     QWidget *m_client = nullptr;
+    FocusTracker *m_focus = nullptr;
     bool m_frameKnown = false;
     bool m_watchingExpose = false;
 };

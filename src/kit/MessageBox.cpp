@@ -9,24 +9,20 @@ void showReal(const Request &request)
     box.exec();
 }
 
-Handler &currentHandler()
-{
-    static Handler handler = showReal;
-    return handler;
-}
+Handler current = showReal;
 
 } // namespace
 
 void show(QWidget *parent, const QString &text, const QString &title, QMessageBox::Icon icon)
 {
     // Copied: a nested show may replace the handler while this one waits.
-    const Handler handler = currentHandler();
+    const Handler handler = current;
     handler(Request{parent, text, title, icon});
 }
 
 void setHandler(Handler handler)
 {
-    currentHandler() = handler ? std::move(handler) : Handler(showReal);
+    current = handler ? std::move(handler) : Handler(showReal);
 }
 
 } // namespace MessageBox
