@@ -36,6 +36,7 @@ private slots:
     void outcomes();
     void passedRoundStopsTheClockUnderItsMessage();
     void lostRoundKeepsScoreAndSack();
+    void lostRoundKeepsTheClockRhythm();
     void lowerLevelWinsAtTheNextTick();
     void stackedOutcomes();
 
@@ -328,7 +329,8 @@ void TestPlay::passedRoundStopsTheClockUnderItsMessage()
     // The face keeps its grown size for good, and the touch window does not grow with it.
     setScore(0);
     Form1->ProgressBar1->setPosition(50);
-    Form1->AnimatedImage1->move(CraftX + 15, CraftY);
+    // Over the craft as the grown face is drawn, outside the touch window of its designed size.
+    Form1->AnimatedImage1->move(CraftX - 20, CraftY);
     tick();
     QCOMPARE(Form1->ProgressBar1->position(), 49);
     QCOMPARE(Form1->AnimatedImage1->size(), QSize(30, 30));
@@ -356,6 +358,22 @@ void TestPlay::lostRoundKeepsScoreAndSack()
     QCOMPARE(Form1->Label3->text(), QStringLiteral("0"));
     QVERIFY(!Form1->Image3->isHidden());
     QCOMPARE(Form1->ProgressBar1->position(), 120);
+}
+
+// The clock runs on under a lost round's message and is not started afresh
+// after it: the next tick comes when it was due.
+void TestPlay::lostRoundKeepsTheClockRhythm()
+{
+    craftAwayFromFace();
+    // A long interval leaves a wide margin on a slow machine.
+    Form1->Timer1->setInterval(10000);
+    Form1->Timer1->start();
+    QTest::qWait(700);
+    Form1->ProgressBar1->setPosition(2);
+    tick();
+    QCOMPARE(m_messages->texts(), QStringList{"Poorly, try again!"});
+    QVERIFY(Form1->Timer1->isActive());
+    QVERIFY2(Form1->Timer1->remainingTime() < 9500, qPrintable(QString::number(Form1->Timer1->remainingTime())));
 }
 
 void TestPlay::lowerLevelWinsAtTheNextTick()
