@@ -6,6 +6,7 @@
 #include "Rekl.h"
 #include "kit/StretchedImage.h"
 
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -147,8 +148,11 @@ void TestActivation::returningToTheMainWindow()
     QTest::qWait(20);
     QCOMPARE(skyReloads.count(), reloads);
 
-    // Focus moving about in the main window itself reloads nothing more.
-    Form1->activateWindow();
+    // Focus moving about in the main window itself (to the menu bar, as Alt
+    // takes it, and back) reloads nothing more.
+    Form1->menuBar()->setFocus();
+    QCOMPARE(QApplication::focusWidget(), Form1->menuBar());
+    Form1->setFocus();
     QTest::qWait(20);
     QCOMPARE(skyReloads.count(), reloads);
 }
