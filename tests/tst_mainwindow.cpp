@@ -20,11 +20,14 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include <tuple>
+
 class TestMainWindow : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void spritesAsDesigned();
     void init() { m_forms = std::make_unique<FormFixture>(); }
     void cleanup() { m_forms.reset(); }
 
@@ -360,6 +363,17 @@ void TestMainWindow::closingEndsTheProgram()
     connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
     guard.start(5000);
     QCOMPARE(QCoreApplication::exec(), 0);
+}
+
+// The star turns through its three frames every 500 ms; the face shows its
+// second frame first and changes every 800 ms.
+void TestMainWindow::spritesAsDesigned()
+{
+    const TAnimatedImage *star = Form1->AnimatedImageGold;
+    const TAnimatedImage *face = Form1->AnimatedImage1;
+    QCOMPARE(std::tuple(star->numGlyphs(), star->interval(), star->active()), std::tuple(3, 500, true));
+    QCOMPARE(std::tuple(face->numGlyphs(), face->interval(), face->active()), std::tuple(2, 800, true));
+    QCOMPARE(face->glyphNum(), 1);
 }
 
 QTEST_MAIN(TestMainWindow)

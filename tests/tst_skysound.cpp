@@ -22,6 +22,7 @@ private slots:
     void skyChoice_data();
     void skyChoice();
     void startWithTheSackUpLoadsTheClouds();
+    void passedRoundKeepsTheCloudsTillTheNextReload();
     void cloudsAreReadAfreshEachTime();
 
     void cueFiles_data();
@@ -149,6 +150,24 @@ void TestSkySound::startWithTheSackUpLoadsTheClouds()
     QVERIFY(!isNight());
     QVERIFY(Form1->Image3->isHidden());
     Form1->Label1Click(Form1);
+    QVERIFY(isNight());
+}
+
+// A passed round hides the first sack but reads no sky: the clouds stay
+// until something reloads it.
+void TestSkySound::passedRoundKeepsTheCloudsTillTheNextReload()
+{
+    MessageRecorder messages;
+    Form1->Image3->show();
+    LoadSky();
+    QVERIFY(!isNight());
+    Score = 20;
+    Form1->Label3->setText(QStringLiteral("20"));
+    Form1->Timer1Timer(Form1->Timer1);
+    QCOMPARE(messages.texts(), QStringList{"You Won! Try higher level"});
+    QVERIFY(Form1->Image3->isHidden());
+    QVERIFY(!isNight());
+    LoadSky();
     QVERIFY(isNight());
 }
 
