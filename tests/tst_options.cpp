@@ -42,7 +42,6 @@ private slots:
     void shape();
     void speeds_data();
     void speeds();
-    void turboAndBackRestoresThePreview();
     void menuBringsItsPage_data();
     void menuBringsItsPage();
     void choicesSurviveClosing_data();
@@ -323,6 +322,7 @@ void TestOptions::speeds_data()
     QTest::addColumn<QPoint>("after");
     QTest::addColumn<int>("beforeTop");
 
+    // Each row goes to the other speed first: Normal is Turbo and back again.
     QTest::newRow("Normal speed") << 0 << 10 << QPoint(224, 48) << 48;
     QTest::newRow("Turbo") << 1 << 15 << QPoint(240, 72) << 72;
 }
@@ -347,18 +347,6 @@ void TestOptions::speeds()
     const int x = CraftX;
     QTest::keyClick(Form1, Qt::Key_Right);
     QCOMPARE(CraftX, x + step);
-}
-
-void TestOptions::turboAndBackRestoresThePreview()
-{
-    Form1->Prdko1->trigger();
-    clickItem(OpcjeForm->RadioGroup3, 1);
-    QCOMPARE(OpcjeForm->Shape4->pos(), QPoint(240, 72));
-    clickItem(OpcjeForm->RadioGroup3, 0);
-
-    QCOMPARE(CraftStep, 10);
-    QCOMPARE(OpcjeForm->Shape4->pos(), QPoint(224, 48));
-    QCOMPARE(OpcjeForm->Shape3->pos(), QPoint(208, 48));
 }
 
 void TestOptions::menuBringsItsPage_data()
