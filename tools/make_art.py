@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """Draws the game's pictures: everything in assets/, data/Chmury.bmp and the
-larger desktop icons in dist/icons/.
+desktop icons in dist/icons/.
 
 Run from anywhere with Debian's Python (it needs PIL from python3-pil):
     /usr/bin/python3 tools/make_art.py
 The output is byte-for-byte the same on every run: all randomness is seeded.
-The icon, the bitmaps, the GIF and the metafile are written by hand with
-struct, because PIL cannot write those exact variants (16-colour two-image
-icon, 4-bit and 236-colour bitmaps, GIF87a with a full palette, WMF).
+The icon, the bitmaps and the metafile are written by hand with struct,
+because PIL cannot write those exact variants (16-colour two-image icon,
+4-bit and 236-colour bitmaps, WMF); the GIF87a comes from PIL.
 """
 
+import io
 import math
 import os
 import random
@@ -120,68 +121,18 @@ def ico_file(images):
     return bytes(out)
 
 
-def lzw_gif(indices, min_code_size=8):
-    """GIF flavour of LZW: variable code size up to 12 bits, clear when full."""
-    clear = 1 << min_code_size
-    end = clear + 1
-    out = bytearray()
-    acc = 0
-    nbits = 0
-
-    def emit(code, size):
-        nonlocal acc, nbits
-        acc |= code << nbits
-        nbits += size
-        while nbits >= 8:
-            out.append(acc & 0xFF)
-            acc >>= 8
-            nbits -= 8
-
-    def reset():
-        return {}, min_code_size + 1, end + 1
-
-    table, size, next_code = reset()
-    emit(clear, size)
-    prefix = indices[0]
-    for k in indices[1:]:
-        key = (prefix, k)
-        code = table.get(key)
-        if code is not None:
-            prefix = code
-            continue
-        emit(prefix, size)
-        if next_code < 4096:
-            table[key] = next_code
-            if next_code == (1 << size) and size < 12:
-                size += 1
-            next_code += 1
-        else:
-            emit(clear, size)
-            table, size, next_code = reset()
-        prefix = k
-    emit(prefix, size)
-    emit(end, size)
-    if nbits:
-        out.append(acc & 0xFF)
-    return bytes(out)
-
-
 def gif87a(width, height, palette, indices):
+    """GIF87a with a full 256-entry global palette and one image, not
+    interlaced: Pillow writes that when asked not to optimise the palette away
+    and not to interlace."""
     assert len(palette) == 256
-    out = bytearray(b"GIF87a")
-    # Global colour table of 256 entries, 8 bits of colour resolution.
-    out += struct.pack("<HHBBB", width, height, 0xF7, 0, 0)
-    out += b"".join(bytes(c) for c in palette)
-    out += struct.pack("<BHHHHB", 0x2C, 0, 0, width, height, 0)
-    out.append(8)
-    data = lzw_gif(indices)
-    for i in range(0, len(data), 255):
-        chunk = data[i:i + 255]
-        out.append(len(chunk))
-        out += chunk
-    out.append(0)
-    out.append(0x3B)
-    return bytes(out)
+    image = Image.frombytes("P", (width, height), bytes(indices))
+    image.putpalette([c for colour in palette for c in colour])
+    out = io.BytesIO()
+    image.save(out, "GIF", optimize=False, interlace=False)
+    data = out.getvalue()
+    assert data.startswith(b"GIF87a")
+    return data
 
 
 # ---------------------------------------------------------------- helpers
@@ -342,12 +293,24 @@ def grid(text, colours):
 def make_icon():
     small = grid(SHUTTLE_16, {".": BLACK, "r": MAROON, "W": WHITE, "b": BLUE,
                               "s": SILVER, "g": GREY})
-    write(os.path.join(ASSETS, "Zozirovi.ico"),
-          ico_file([(32, shuttle_icon()), (16, small)]))
+    path = os.path.join(ASSETS, "Zozirovi.ico")
+    write(path, ico_file([(32, shuttle_icon()), (16, small)]))
+    # The desktop's icons at the icon file's own sizes, pixel for pixel.
+    with Image.open(path) as icon:
+        for size in ICON_FILE_SIZES:
+            save_desktop_icon(icon.ico.getimage((size, size)).convert("RGBA"), size)
 
 
-# Desktops and software centres want the icon larger than the 32 pixels the
-# game's own icon file holds: the same shuttle, drawn smooth from its shape.
+def save_desktop_icon(image, size):
+    path = os.path.join(ROOT, "dist", "icons", "zozirovi-%d.png" % size)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    image.save(path, optimize=True)
+    print("wrote", os.path.relpath(path, ROOT), os.path.getsize(path), "bytes")
+
+
+# The sizes in the game's own icon file. Desktops and software centres want
+# it larger too: the same shuttle, drawn smooth from its shape.
+ICON_FILE_SIZES = (16, 32)
 DESKTOP_ICON_SIZES = (64, 128)
 
 
@@ -403,10 +366,7 @@ def shuttle_icon_large(size):
 
 def make_desktop_icons():
     for size in DESKTOP_ICON_SIZES:
-        path = os.path.join(ROOT, "dist", "icons", "zozirovi-%d.png" % size)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        shuttle_icon_large(size).save(path, optimize=True)
-        print("wrote", os.path.relpath(path, ROOT), os.path.getsize(path), "bytes")
+        save_desktop_icon(shuttle_icon_large(size), size)
 
 
 # ---------------------------------------------------------------- sprites
