@@ -68,9 +68,18 @@ def main():
     add("start-up: playfield shown (ms)", values(start_g, "settled_ms"), values(start_f, "settled_ms"), 0,
         "≤ 1.3× floor", ratio_limit=1.3)
 
+    # Against the barest floor: a menu bar and the stretched sky, nothing else.
+    start_b = records(results / "startup.barefloor")
+    add("start-up: first frame, bare floor (ms)", values(start_g, "first_ms"), values(start_b, "first_ms"), 0,
+        "≤ 1.2× bare floor", ratio_limit=1.2)
+
     idle_g, idle_f = records(results / "idle.game"), records(results / "idle.floor")
+    idle_b = records(results / "idle.barefloor")
     add("memory: RSS after 10 s idle (MB)", [v / 1024 for v in values(idle_g, "rss_kb")],
         [v / 1024 for v in values(idle_f, "rss_kb")], 1, "≤ 1.3× floor", ratio_limit=1.3)
+    add("memory: RSS after 10 s idle, bare floor (MB)", [v / 1024 for v in values(idle_g, "rss_kb")],
+        [v / 1024 for v in values(idle_b, "rss_kb")], 1, "≤ 1.2× bare floor", ratio_limit=1.2)
+    add("idle CPU over 30 s, bare floor (% of a core)", values(idle_g, "cpu_pct"), values(idle_b, "cpu_pct"), 3)
     add("idle CPU over 30 s (% of a core)", values(idle_g, "cpu_pct"), values(idle_f, "cpu_pct"), 3,
         "< 0.5 %", limit=0.5)
 
@@ -122,7 +131,8 @@ def main():
     print(f"Zozirovi against the floor, {machine.get('date', '?')}: {machine.get('cpus', '?')} × "
           f"{machine.get('cpu', '?')}, Xvfb {machine.get('screen', '?')}, load average "
           f"{machine.get('load_before', '?')} before, {machine.get('load_after', '?')} after")
-    print(f"runs (game/floor): start-up {len(start_g)}/{len(start_f)}, idle {len(idle_g)}/{len(idle_f)}, "
+    print(f"runs (game/floor/bare floor): start-up {len(start_g)}/{len(start_f)}/{len(start_b)}, "
+          f"idle {len(idle_g)}/{len(idle_f)}/{len(idle_b)}, "
           f"key benches {len(values(keys_g, 'median_ms', 'plain'))}/{len(values(keys_f, 'median_ms', 'plain'))}; "
           f"presses a run: game {presses(keys_g)}; floor {presses(keys_f)}")
     print(line(header))

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the game and the floor in Release, measures both side by side on a
+# Builds the game and the floors in Release, measures them side by side on a
 # private Xvfb screen of 1920x1080 with openbox and a PulseAudio null sink,
 # and prints a table: start-up, memory, idle CPU, key presses, instruction
 # counts. Nothing here runs under ctest.
@@ -46,9 +46,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target zozirovi zoz_floor zoz_firstframe zoz_keybench zoz_startprobe zoz_cuebench
+cmake --build "$build" --target zozirovi zoz_floor zoz_barefloor zoz_firstframe zoz_keybench zoz_startprobe zoz_cuebench
 game=$build/src/zozirovi
 floor=$build/bench/zoz_floor
+barefloor=$build/bench/zoz_barefloor
 probe=$build/bench/zoz_startprobe
 keybench=$build/bench/zoz_keybench
 firstframe=$build/bench/zoz_firstframe
@@ -119,15 +120,18 @@ echo "start-up: $startup_runs runs each" >&2
 # One unmeasured start of each, so both find their files in the page cache.
 "$probe" --log /dev/null -- "$game" >/dev/null || true
 "$probe" --log /dev/null -- "$floor" >/dev/null || true
+"$probe" --log /dev/null -- "$barefloor" >/dev/null || true
 for _ in $(seq "$startup_runs"); do
   probe_once startup.game "$game"
   probe_once startup.floor "$floor"
+  probe_once startup.barefloor "$barefloor"
 done
 
-echo "memory and idle CPU: $idle_runs runs each, 40 s a run" >&2
+echo "memory and idle CPU: $idle_runs runs each of three programs, 40 s a run" >&2
 for _ in $(seq "$idle_runs"); do
   probe_once idle.game "$game" --rss-at 10 --cpu-for 30
   probe_once idle.floor "$floor" --rss-at 10 --cpu-for 30
+  probe_once idle.barefloor "$barefloor" --rss-at 10 --cpu-for 30
 done
 
 echo "key presses: $key_runs runs each" >&2
