@@ -5,11 +5,15 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
+#include <QSet>
 #include <QTest>
+
+#include <cmath>
 
 // The windows at a device pixel ratio of 2, as on a HiDPI screen: the
 // pixel-art pictures must come out doubled pixel for pixel, never resampled
-// from a smaller picture with smoothing.
+// from a smaller picture with smoothing. At 1.25 and 1.5 (ZOZIROVI_TEST_SCALE)
+// they are smoothed to their scaled size instead.
 class TestHiDpi : public QObject
 {
     Q_OBJECT
@@ -51,7 +55,7 @@ void TestHiDpi::sacksAreDoubledPixelForPixel()
     FormFixture forms;
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    QCOMPARE(Form1->devicePixelRatio(), 2.0);
+    QCOMPARE(Form1->devicePixelRatio(), qEnvironmentVariable("ZOZIROVI_TEST_SCALE", QStringLiteral("2")).toDouble());
 
     QLabel *sack = where == QLatin1String("Image3") ? Form1->Image3
                    : where == QLatin1String("Image4") ? Form1->Image4
@@ -60,11 +64,29 @@ void TestHiDpi::sacksAreDoubledPixelForPixel()
     const QImage artwork(QStringLiteral(":/Worek.bmp"));
     QCOMPARE(sack->size(), artwork.size());
 
-    const QImage expected = artwork.scaled(artwork.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                                .convertToFormat(QImage::Format_RGB32);
+    const qreal scale = Form1->devicePixelRatio();
     const QImage shown = sack->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown.size(), expected.size());
-    QVERIFY2(shown == expected, "the sack is resampled instead of doubled");
+    if (scale == std::floor(scale)) {
+        const QImage expected = artwork.scaled(artwork.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                    .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), expected.size());
+        QVERIFY2(shown == expected, "the sack is resampled instead of multiplied pixel for pixel");
+        return;
+    }
+    // At a fractional scale whole pixels cannot be kept: the picture is smoothed
+    // to its scaled size, so colours between the artwork's own show up.
+    QCOMPARE(shown.size(), (QSizeF(artwork.size()) * scale).toSize());
+    QSet<QRgb> own;
+    const QImage source = artwork.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            own.insert(source.pixel(x, y));
+    int between = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            between += !own.contains(shown.pixel(x, y));
+    QVERIFY2(between > shown.width() * shown.height() / 20,
+             qPrintable(QStringLiteral("%1 blended pixels: the sack is not smoothed").arg(between)));
 }
 
 void TestHiDpi::iconTakesTheLargerArtworkAtDoubleScale_data()
@@ -93,8 +115,9 @@ void TestHiDpi::iconTakesTheLargerArtworkAtDoubleScale()
 
 int main(int argc, char *argv[])
 {
-    // Read once, when the application object starts.
-    qputenv("QT_SCALE_FACTOR", "2");
+    // Read once, when the application object starts: 2 unless the test's
+    // environment asks for a fractional scale.
+    qputenv("QT_SCALE_FACTOR", qEnvironmentVariable("ZOZIROVI_TEST_SCALE", QStringLiteral("2")).toUtf8());
     QApplication app(argc, argv);
     TestHiDpi test;
     return QTest::qExec(&test, argc, argv);
