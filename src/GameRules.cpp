@@ -31,17 +31,33 @@ Place steer(Place craft, int key, int step, int fieldWidth, int fieldHeight)
     return craft;
 }
 
+namespace {
+
+// Where a craft at (x, y) touches a sprite at (left, top): strictly inside
+// left - TouchLeft … left + TouchRight and top - TouchAbove … top + TouchBelow,
+// whatever the two sizes are.
+constexpr int TouchLeft = 10;
+constexpr int TouchRight = 15;
+constexpr int TouchAbove = 15;
+constexpr int TouchBelow = 10;
+
+// Placement draws in cells of this many pixels.
+constexpr int PlacementCell = 10;
+
+} // namespace
+
 bool touches(int craftX, int craftY, int left, int top)
 {
-    return left - 10 < craftX && craftX < left + 15 && top - 15 < craftY && craftY < top + 10;
+    return left - TouchLeft < craftX && craftX < left + TouchRight && top - TouchAbove < craftY
+           && craftY < top + TouchBelow;
 }
 
 std::vector<int> placementPasses(int fieldSize, int threshold, int offset, QRandomGenerator &random)
 {
     std::vector<int> passes;
-    const int cells = fieldSize / 10;
+    const int cells = fieldSize / PlacementCell;
     for (int i = threshold; i <= cells; ++i)
-        passes.push_back(int(random.bounded(10 * i)) - offset);
+        passes.push_back(int(random.bounded(PlacementCell * i)) - offset);
     return passes;
 }
 

@@ -365,10 +365,12 @@ void TestPlay::lostRoundKeepsScoreAndSack()
 void TestPlay::lostRoundKeepsTheClockRhythm()
 {
     craftAwayFromFace();
-    // A long interval leaves a wide margin on a slow machine.
+    // A long interval leaves a wide margin on a slow machine; a precise timer
+    // keeps the deadline it was given (a coarse one may move it by 5 %).
+    Form1->Timer1->setTimerType(Qt::PreciseTimer);
     Form1->Timer1->setInterval(10000);
     Form1->Timer1->start();
-    QTest::qWait(700);
+    QTest::qWait(1000);
     Form1->ProgressBar1->setPosition(2);
     tick();
     QCOMPARE(m_messages->texts(), QStringList{"Poorly, try again!"});
