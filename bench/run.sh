@@ -33,7 +33,7 @@ callgrind=${CALLGRIND:-1}
 
 # Tools: what the game's tests need comes from the project's list; the
 # benchmarks' own (X client headers, the profiler) only when missing.
-bash "$root/scripts/deps.sh"
+bash "$root/scripts/deps.sh" --tests
 missing=()
 for p in libxcb1-dev valgrind; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
