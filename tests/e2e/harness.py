@@ -379,7 +379,13 @@ class Game:
         self.env = dict(desktop.env, **(env or {}))
         if os.environ.get("ZOZIROVI_E2E_SANITIZED"):
             # Freed memory waits in quarantine before reuse; a small one keeps peak memory meaningful.
-            self.env["ASAN_OPTIONS"] = ":".join(filter(None, [self.env.get("ASAN_OPTIONS"), "quarantine_size_mb=32"]))
+            # No leak check at exit for the game started here: LeakSanitizer's tracer dies now and
+            # then while it scans this process's main thread ("Tracer caught signal 11", in 2 of 20
+            # closes with no sound server; the same whether the check runs at exit, after the static
+            # destructors or from Qt's post routines). The unit and window tests check leaks on the
+            # same code, all five windows included; memory errors are still caught here.
+            self.env["ASAN_OPTIONS"] = ":".join(filter(None, [self.env.get("ASAN_OPTIONS"),
+                                                               "quarantine_size_mb=32", "detect_leaks=0"]))
         self.proc = subprocess.Popen([str(exe), *(args or [])], env=self.env, cwd=cwd or desktop.tmp,
                                      stdout=subprocess.DEVNULL, stderr=self.log, start_new_session=True)
         self._layout = None

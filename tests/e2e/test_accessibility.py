@@ -132,7 +132,8 @@ class ScreenReader(E2ETest):
             pilot = Pilot(self.game)
             pilot.nudge()
             craft = pilot.pos
-            star = pilot.see_star(pilot.shot())
+            star = pilot.wait_star()  # not in its sparkle frame
+            self.assertIsNotNone(star, "no star on the playfield")
             self.assertEqual(playfield.description,
                              f"Star {star[0] - craft[0]} px right, {star[1] - craft[1]} px down")
 
