@@ -393,15 +393,16 @@ void TForm1::Timer2Timer(QObject *)
 void TForm1::Timer1Timer(QObject *)
 {
     const int positionBefore = ProgressBar1->position();
+    const bool turbo = turboChosen();
     const GameRules::Tick tick =
-        GameRules::tick(positionBefore, turboChosen(),
+        GameRules::tick(positionBefore, turbo,
                         GameRules::touches(CraftX, CraftY, AnimatedImage1->x(), AnimatedImage1->y()), Score, StarGoal);
     ProgressBar1->setPosition(tick.stepped);
     if (tick.faceCue) {
         Graj(CueFace);
         ProgressBar1->setPosition(tick.position);
     }
-    announceTimeLeft(positionBefore);
+    announceTimeLeft(positionBefore, turbo);
     if (tick.firstSack) {
         if (Image3->isHidden())
             Announcer1->announce(QStringLiteral("First sack full"));
@@ -413,9 +414,8 @@ void TForm1::Timer1Timer(QObject *)
         EndRound(Score >= GameRules::halfGoal(StarGoal), false);
 }
 
-void TForm1::announceTimeLeft(int positionBefore)
+void TForm1::announceTimeLeft(int positionBefore, bool turbo)
 {
-    const bool turbo = turboChosen();
     const int warning = GameRules::timeWarning(GameRules::timeLeftMs(positionBefore, turbo, ClockInterval),
                                                GameRules::timeLeftMs(ProgressBar1->position(), turbo, ClockInterval));
     if (warning)

@@ -129,7 +129,7 @@ private:
     void createPanel(QWidget *client);
     void createMenus();
     void describeForScreenReaders();
-    void announceTimeLeft(int positionBefore);
+    void announceTimeLeft(int positionBefore, bool turbo);
     void layoutClient();
     void wipeUncovered(QExposeEvent *event);
     void showOptionsPage(int page);

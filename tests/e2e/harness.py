@@ -235,6 +235,16 @@ class Desktop:
                                  "--file-format=wav", "--rate=22050", "--channels=1", str(path)],
                                 env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
+    def geometry(self, window):
+        """(x, y, width, height) of an X window's client area on the screen."""
+        out = self._run(["xwininfo", "-id", window])
+        values = {}
+        for line in out.splitlines():
+            key, _, value = line.strip().partition(":")
+            values[key] = value.strip()
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                int(values["Width"]), int(values["Height"]))
+
     def x_resources(self, window):
         """The X server's resource counts for the client that owns this window (xrestop)."""
         out = self._run(["xrestop", "-b", "-m", "1"])
@@ -302,10 +312,8 @@ class WaylandDesktop(Desktop):
 
     def output_box(self):
         """(left, top, right, bottom) of weston's output on the X screen, exclusive."""
-        out = self._run(["xwininfo", "-id", self.output])
-        values = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
-        x, y = int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
-        return x, y, x + int(values["Width"]), y + int(values["Height"])
+        x, y, w, h = self.geometry(self.output)
+        return x, y, x + w, y + h
 
     def start_game(self, exe, cwd=None, env=None, args=None):
         game = WaylandGame(self, exe, cwd, dict({"WAYLAND_DISPLAY": self.SOCKET}, **(env or {})), args)
@@ -437,13 +445,7 @@ class Game:
 
     def geometry(self, window=None):
         """(x, y, width, height) of the window's client area on the screen."""
-        out = self.desktop._run(["xwininfo", "-id", window or self.window])
-        values = {}
-        for line in out.splitlines():
-            key, _, value = line.strip().partition(":")
-            values[key] = value.strip()
-        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
-                int(values["Width"]), int(values["Height"]))
+        return self.desktop.geometry(window or self.window)
 
     def settled(self, window, timeout=5.0):
         """Waits until the window manager has placed the window: the same geometry twice, 100 ms apart."""
@@ -747,13 +749,6 @@ class WaylandGame(Game):
         centre = (left + right) // 2
         box = (centre - 60, top - 41, centre + 60, top - 25)
         return sum(1 for p in shot.crop(box).getdata() if max(p) < 80) > 15
-
-    def windows(self):
-        """The game's own X windows: none, while it runs on Wayland."""
-        out = {}
-        for i in self.xdo("search", "--onlyvisible", "--pid", str(self.proc.pid)).split():
-            out[i] = self.title(i)
-        return out
 
     def _open_popup(self, action):
         # Keys sent before the menu is up would reach the main window and steer.

@@ -184,18 +184,8 @@ class OnWayland(E2ETest):
                 self.assert_whole_window_on_output(game)
         self.assertEqual(game.stderr(), "")
 
-class DefaultPlatform(E2ETest):
-    """In a Wayland session, with no platform asked for."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = WaylandDesktop()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.close()
-
-    def test_x11_while_an_x_server_answers(self):
+    def test_default_platform_is_x11_while_an_x_server_answers(self):
+        # In a Wayland session, with no platform asked for.
         exe = self.desktop.install_game(EXE)
         for name, display, x11 in [("X server answers", self.desktop.display, True),
                                    ("no X server", ":999", False)]:
@@ -212,6 +202,7 @@ class DefaultPlatform(E2ETest):
                 self.assertEqual(bool(game.windows()), x11, f"the game's windows on the X server: {game.windows()}")
                 self.assertEqual(game.stderr(), "", "nothing is printed on a normal start")
                 game.quit()
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
