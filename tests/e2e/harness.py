@@ -30,6 +30,7 @@ STAR_OUTLINE = (190, 110, 0)   # the star's rim, in both of its star frames and 
 PANEL_HEIGHT = 59
 FIELD_SIZE = (639, 384)        # playfield bounds the game steers within
 START_PLACE = (15, 15)
+OUTCOMES = ("Information", "Congratulations")  # the titles of a round's outcome messages
 STAR_START = (405, 51)
 SACK_BOX = (552, 8, 584, 51)   # the first sack, relative to the panel
 BAR_BOX = (80, 16, 377, 25)    # the time bar, relative to the panel
@@ -397,6 +398,7 @@ class Game:
         self.proc = subprocess.Popen([str(exe), *(args or [])], env=self.env, cwd=cwd or desktop.tmp,
                                      stdout=subprocess.DEVNULL, stderr=self.log, start_new_session=True)
         self._layout = None
+        self.step = 10  # the craft's step in pixels: Normal speed until Turbo is chosen
         self.window = self.find_main_window(20)
         if not self.window:
             err = self.stderr()
@@ -556,6 +558,8 @@ class Game:
         self.option_click("OK")
         if not self.window_gone("Option"):
             raise AssertionError("OK did not hide the options window")
+        if page == "Speed":
+            self.step = 15 if item == "Turbo" else 10
         self.activate(self.window)
 
     def choose_speed(self, speed):
@@ -818,9 +822,9 @@ class CraftStuck(AssertionError):
 class Pilot:
     """Steers the craft by the arrow keys and catches stars, looking only at the screen."""
 
-    def __init__(self, game, step=10):
+    def __init__(self, game):
         self.game = game
-        self.step = step
+        self.step = game.step
         self.layout = game.layout()
         self.pos = START_PLACE  # where the game has the craft, as far as the screen showed
         self.outcomes = []
@@ -864,28 +868,64 @@ class Pilot:
                         min(ys, key=lambda y: abs(y - (top - 2.5))))
         raise StarOutOfReach(f"star at {star}, craft at {self.pos}, step {self.step}")
 
+    def reach(self, place, keys):
+        """Where the game's steering takes the craft from place by these keys:
+        left and up look at the place before the step, right and down after it."""
+        x, y = place
+        for key in keys:
+            if key == "Right" and x + self.step < FIELD_SIZE[0]:
+                x += self.step
+            elif key == "Down" and y + self.step < FIELD_SIZE[1]:
+                y += self.step
+            elif key == "Left" and x > 0:
+                x -= self.step
+            elif key == "Up" and y > 0:
+                y -= self.step
+        return x, y
+
+    @staticmethod
+    def hidden(place):
+        """A craft 9 pixels or more past the top or left edge shows nothing of itself."""
+        return place[0] <= -9 or place[1] <= -9
+
+    def look(self, expected, timeout=3):
+        """The screenshot and the craft's place once it shows at expected, or
+        what shows when timeout runs out. A catch wipes the craft with the sky
+        and a sprite may draw over it: pressing a key the steering ignores
+        draws it again where it stands."""
+        seen = shot = None
+        end = time.monotonic() + timeout
+        while True:
+            shot = self.shot()
+            seen = self.see_craft(shot)
+            if seen == tuple(expected) or time.monotonic() > end:
+                return shot, seen
+            if seen is None:
+                self.game.key("x")
+            time.sleep(0.05)
+
     def steer(self, target, delay_ms=5):
         """Presses arrows until the screen shows the craft at target; returns the last screenshot."""
-        shot = None
+        # Keys pressed elsewhere (held arrows, another pilot) may have moved it.
+        shot = self.shot()
+        self.pos = self.see_craft(shot) or self.pos
         for _ in range(6):
             dx = round((target[0] - self.pos[0]) / self.step)
             dy = round((target[1] - self.pos[1]) / self.step)
             keys = (["Right"] * dx if dx > 0 else ["Left"] * -dx) + (["Down"] * dy if dy > 0 else ["Up"] * -dy)
+            expected = self.reach(self.pos, keys)
             # Keys go to the focused window, which a message or side window may have taken.
             if self.game.xdo("getactivewindow").strip() != self.game.window:
                 self.game.activate(self.game.window)
             self.game.key(*(keys or ["x"]), delay_ms=delay_ms)
-            shot = self.shot()
-            seen = self.see_craft(shot)
-            if seen is None:
-                # Wiped at once: a catch reloaded the sky, or a sprite drew over it.
-                self.game.key("x")
-                shot = self.shot()
-                seen = self.see_craft(shot)
-            if seen is None:
-                return shot
-            self.pos = seen
-            if seen == tuple(target):
+            shot, seen = self.look(expected, timeout=0.5 if self.hidden(expected) else 3)
+            if keys and seen == self.pos != expected:
+                # A message or side window took the keys.
+                raise CraftStuck(f"the keys did not move the craft from {self.pos}; "
+                                 f"windows: {self.game.windows()}")
+            # Unseen, it is past the edge or under a sprite: it went where the keys sent it.
+            self.pos = seen or expected
+            if self.pos == tuple(target) or (seen is None and not self.hidden(expected)):
                 return shot
         raise CraftStuck(f"the craft does not reach {target}; it shows at {self.pos}; "
                          f"windows: {self.game.windows()}")
@@ -900,11 +940,7 @@ class Pilot:
         if star is None:
             raise AssertionError("no star on the playfield")
         def dismissed():
-            seen = self.game.dismiss(*dismiss) if dismiss else []
-            if seen:
-                self.outcomes.extend(seen)
-                self.game.activate(self.game.window)
-            return seen
+            return self.dismiss_outcome(dismiss) if dismiss else []
 
         while time.monotonic() < end:
             dismissed()
@@ -949,15 +985,46 @@ class Pilot:
         self.game.choose_speed("Turbo" if other == 15 else "Normal speed")
         self.step = other
 
-    def nudge(self, distance=30):
+    def nudge(self, steps=3):
         """Shows the game still takes keys: draws the craft where it stands (any
-        key does), then steers it `distance` pixels towards the middle on both
-        axes. Returns where the screen shows it and where it was sent."""
-        self.game.activate(self.game.window)
-        self.pos = wait_for(lambda: (self.game.key("x"), self.see_craft(self.shot()))[1], 5) or self.pos
-        target = tuple(v + (distance if v < size // 2 else -distance) for v, size in zip(self.pos, FIELD_SIZE))
-        self.steer(target)
+        key does), then steers it `steps` steps towards the middle on both
+        axes. Returns where the screen shows it and where it was sent. A round
+        may end meanwhile: its message is dismissed, as a player would."""
+        seen = self.find_craft()
+        if seen is None:
+            # Wholly past the top or left edge it shows nothing; a step right and down brings it in.
+            self.game.key("Right", "Down")
+            seen = self.find_craft()
+        if seen is None:
+            self.game.keep(self.shot(), "craft-unseen")
+            raise CraftStuck("the craft does not show, neither where it stood nor a step right and down; "
+                             f"windows: {self.game.windows()}")
+        self.pos = seen
+        target = tuple(v + (steps if v < size // 2 else -steps) * self.step for v, size in zip(self.pos, FIELD_SIZE))
+        try:
+            self.steer(target)
+        except CraftStuck:
+            if not self.dismiss_outcome():
+                raise
+            self.steer(target)
         return self.pos, target
+
+    def dismiss_outcome(self, titles=OUTCOMES):
+        """Dismisses the messages with these titles; returns the titles seen."""
+        seen = self.game.dismiss(*titles)
+        if seen:
+            self.outcomes.extend(seen)
+            self.game.activate(self.game.window)
+        return seen
+
+    def find_craft(self, timeout=5):
+        """Where the craft shows once a key the steering ignores has drawn it."""
+        def drawn():
+            if not self.dismiss_outcome():
+                self.game.activate(self.game.window)
+            self.game.key("x")
+            return self.see_craft(self.shot())
+        return wait_for(drawn, timeout)
 
     def move_away(self, place=(315, 335)):
         """Parks the craft far from the star's start place (and the face's)."""

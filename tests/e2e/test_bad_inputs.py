@@ -16,7 +16,7 @@ from pathlib import Path
 from PIL import Image
 
 sys.path.insert(0, str(Path(__file__).parent))
-from harness import (SOUND_WARNING, CraftStuck, Desktop, E2ETest, Pilot, snapshot_tree,  # noqa: E402
+from harness import (OUTCOMES, SOUND_WARNING, CraftStuck, Desktop, E2ETest, Pilot, snapshot_tree,  # noqa: E402
                      wait_for, wav_peak)
 
 EXE = os.environ["ZOZIROVI_EXE"]
@@ -142,7 +142,7 @@ class BadInputs(E2ETest):
             game.layout()
             yield game
             self.assertTrue(game.alive(), "the game died; stderr: " + game.stderr())
-            for title in ("Information", "Congratulations"):
+            for title in OUTCOMES:
                 game.dismiss(title)
             self.assertEqual(game.close_by_menu(), 0, "File ▸ Close ends the game normally")
             unexpected = [line for line in game.stderr().splitlines()
@@ -214,7 +214,7 @@ class BadSoundFiles(BadInputs):
             applause[0] = folder / "Oklaski.wav"
         with self.game(broken) as game:
             game.choose_speed("Turbo")
-            pilot = Pilot(game, step=15)
+            pilot = Pilot(game)
             for case, caption_before in (("missing", NORMAL), ("huge", SOUND_WARNING)):
                 spoil, _ = SOUND_CASES[case]
                 with self.subTest(case):
@@ -263,7 +263,7 @@ class BadCloudPicture(BadInputs):
             for _ in range(40):
                 # The first round is short (the bar holds only the face's bonus) and
                 # may end meanwhile, lost or passed, which starts the count again.
-                pilot.catch_star(dismiss=("Information", "Congratulations"))
+                pilot.catch_star(dismiss=OUTCOMES)
                 if wait_for(game.sack_shows, 1):
                     break
             self.assertTrue(game.sack_shows(), "half the goal shows the first sack")

@@ -131,7 +131,7 @@ class GameOnDesktop(E2ETest):
     def test_lost_turbo_round_ends_with_information_and_the_next_round_starts(self):
         game = self.start()
         game.choose_speed("Turbo")
-        pilot = Pilot(game, step=15)
+        pilot = Pilot(game)
         pilot.steer((pilot.pos[0], pilot.pos[1] + 15))
         before = pilot.pos
         game.key("Right")

@@ -15,7 +15,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from harness import FIELD_SIZE, Desktop, E2ETest, Pilot, step, wait_for  # noqa: E402
+from harness import FIELD_SIZE, OUTCOMES, Desktop, E2ETest, Pilot, step, wait_for  # noqa: E402
 
 EXE = os.environ["ZOZIROVI_EXE"]
 DURATION = float(os.environ.get("ZOZIROVI_SOAK_SECONDS", "60"))
@@ -51,7 +51,7 @@ class Soak(E2ETest):
         self.lost += titles.count("Information")
 
     def outcome(self):
-        seen = self.game.dismiss("Information", "Congratulations")
+        seen = self.game.dismiss(*OUTCOMES)
         self.count(seen)
         if seen:
             self.game.activate(self.game.window)
@@ -88,7 +88,7 @@ class Soak(E2ETest):
                 continue
             # The time may run out while a star is hunted: that outcome is dismissed on the way.
             told = len(self.pilot.outcomes)
-            self.pilot.catch_star(dismiss=("Information", "Congratulations"))
+            self.pilot.catch_star(dismiss=OUTCOMES)
             self.count(self.pilot.outcomes[told:])
             self.sample()
             # The goal's tick comes within 600 ms of the last catch.
