@@ -1,6 +1,7 @@
-// Starts the game (or the floor) as its entry does and quits as soon as the
+// Starts the game (or a floor) as its entry does and quits as soon as the
 // main window's first frame is on screen, so a profiler sees a whole start-up
 // without the game having to quit by itself.
+#include "BareFloor.h"
 #include "FloorWindow.h"
 #include "Application.h"
 #include "Unit1.h"
@@ -34,16 +35,20 @@ public:
 
 int startAndQuit(int argc, char *argv[])
 {
-    const bool floor = argc > 1 && std::strcmp(argv[1], "floor") == 0;
-    if (argc < 2 || (!floor && std::strcmp(argv[1], "game") != 0)) {
-        std::fprintf(stderr, "usage: %s game|floor\n", argv[0]);
+    const char *which = argc > 1 ? argv[1] : "";
+    const bool floor = std::strcmp(which, "floor") == 0 || std::strcmp(which, "barefloor") == 0;
+    if (!floor && std::strcmp(which, "game") != 0) {
+        std::fprintf(stderr, "usage: %s game|floor|barefloor\n", argv[0]);
         return 2;
     }
     QApplication app(argc, argv);
-    std::unique_ptr<FloorWindow> floorWindow;
+    std::unique_ptr<QWidget> floorWindow;
     QWidget *window = nullptr;
     if (floor) {
-        floorWindow = std::make_unique<FloorWindow>();
+        if (std::strcmp(which, "barefloor") == 0)
+            floorWindow = makeBareFloor();
+        else
+            floorWindow = std::make_unique<FloorWindow>();
         floorWindow->show();
         window = floorWindow.get();
     } else {

@@ -120,6 +120,9 @@ def main():
     millions = lambda xs, per=1: [x / per / 1e6 for x in xs]
     add("instructions: start-up and quit (M)", millions(values(cg_g, "startquit_ir")),
         millions(values(cg_f, "startquit_ir")), 1)
+    # Counted, not timed: the same on a busy machine as on a quiet one.
+    add("instructions: start-up and quit, bare floor (M)", millions(values(cg_g, "startquit_ir")),
+        millions(values(records(results / "callgrind.barefloor"), "startquit_ir")), 1)
     add("instructions: 1000 plain presses (M)", millions(values(cg_g, "plain_ir")),
         millions(values(cg_f, "plain_ir")), 1)
     add("instructions: one catching press (M)", millions(values(cg_g, "catching_ir"), 100),

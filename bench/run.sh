@@ -151,10 +151,12 @@ echo "sound cues: $cues of each, about $((cues * 7 / 60 + 1)) minutes" >&2
 
 if [ "$callgrind" = 1 ]; then
   echo "instruction counts under callgrind" >&2
-  for target in game floor; do
+  for target in game floor barefloor; do
     valgrind --tool=callgrind --callgrind-out-file="$work/cg.start.$target" \
       "$firstframe" "$target" >/dev/null 2>"$work/cg.start.$target.log"
     awk '/^totals:/ {print "startquit_ir=" $2}' "$work/cg.start.$target" >>"$results/callgrind.$target"
+  done
+  for target in game floor; do
     valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/cg.keys.$target.%p" \
       "$keybench" "$target" --plain 1000 --catching 100 --cloud 0 --wide 0 --switch 0 --warmup 20 \
       >/dev/null 2>"$work/cg.keys.$target.log"
