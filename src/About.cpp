@@ -76,16 +76,12 @@ TAboutBox::TAboutBox(QWidget *parent)
     Version = placeLabel(new QLabel(QStringLiteral("Version ") + QLatin1String(GameInfo::Version), Panel1), {168, 64});
     Label2 = placeLabel(new QLabel(QStringLiteral("Freeware"), Panel1), {168, 80});
     Copyright = placeLabel(new QLabel(QStringLiteral("Copyright"), Panel1), {8, 113});
-    fitBefore(Copyright, 58);
     Label3 = placeLabel(new QLabel(QStringLiteral("© ") + QLatin1String(GameInfo::Studio), Panel1), {58, 113});
     Comments = new QLabel(QLatin1String(GameInfo::Studio), Panel1);
     Comments->setFont(pixelFont(19));
     Comments->setWordWrap(true);
     Comments->setGeometry(8, 128, 151, 24);
-    // The studio's name on one line.
-    FitText::condenseToFit(Comments, Comments->width());
     Label6 = placeLabel(new QLabel(QStringLiteral("e-mail:"), Panel1), {8, 153});
-    fitBefore(Label6, 42);
     Label7 = makeLink(QLatin1String(GameInfo::StudioMail), {42, 153}, QStringLiteral("send me e-mail"), Panel1);
     connect(Label7, &ClickLabel::clicked, this, [this] { Label7Click(Label7); });
     Label8 = makeLink(QLatin1String(GameInfo::StudioSite), {8, 173}, QStringLiteral("visit my site"), Panel1);
@@ -93,7 +89,6 @@ TAboutBox::TAboutBox(QWidget *parent)
     Label5 = placeLabel(new QLabel(QStringLiteral("Polish version of this and othe games, you can download from:"),
                                   Panel1),
                        {8, 193});
-    fitBefore(Label5, Panel1->width() - Panel1->frameWidth() - 2);
     Label4 = makeLink(QLatin1String(GameInfo::StudioPolishSite), {8, 208},
                       QStringLiteral("Polska wersja tego i innych programow"), Panel1);
     connect(Label4, &ClickLabel::clicked, this, [this] { Label4Click(Label4); });
@@ -116,6 +111,15 @@ TAboutBox::TAboutBox(QWidget *parent)
 
     setTabOrder(BitBtn1, BitBtn2);
     BitBtn1->setFocus();
+}
+
+void TAboutBox::fitCaptions()
+{
+    fitBefore(Copyright, Label3->x());
+    // The studio's name on one line.
+    FitText::condenseToFit(Comments, Comments->width());
+    fitBefore(Label6, Label7->x());
+    fitBefore(Label5, Panel1->width() - Panel1->frameWidth() - 2);
 }
 
 void TAboutBox::BitBtn1Click(QObject *)

@@ -39,6 +39,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void fitCaptions() override;
 };
 
 extern TAboutBox *AboutBox;

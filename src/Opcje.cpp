@@ -93,7 +93,6 @@ TOpcjeForm::TOpcjeForm(QWidget *parent)
     CheckBox1 = new QCheckBox(QStringLiteral("Your spacecraft is rectangular"), TabSheet2);
     CheckBox1->setGeometry(14, 25, 201, 17);
     CheckBox1->setFont(pixelFont(13));
-    FitText::condenseToFit(CheckBox1, CheckBox1->width());
     CheckBox1->setToolTip(QStringLiteral("Zmień kształt swojego pojazdu"));
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(CheckBox1); });
     Shape2 = makeShape({105, 64, 10, 10}, TabSheet2);
@@ -126,6 +125,13 @@ TOpcjeForm::TOpcjeForm(QWidget *parent)
     setTabOrder(PageControl1, BitBtn1);
     // The tabs, not OK, have the focus when the window first shows.
     PageControl1->setFocus();
+}
+
+void TOpcjeForm::fitCaptions()
+{
+    RadioGroup1->fitItems();
+    RadioGroup3->fitItems();
+    FitText::condenseToFit(CheckBox1, CheckBox1->width());
 }
 
 void TOpcjeForm::RadioGroup1Click(QObject *)

@@ -42,6 +42,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void fitCaptions() override;
 };
 
 extern TOpcjeForm *OpcjeForm;

@@ -176,9 +176,10 @@ void TestAbout::aboutLabels()
 }
 
 // Our face is wider than the one the box was drawn for: no caption may be cut off
-// by the panel or run into its neighbour.
+// by the panel or run into its neighbour, once the box shows.
 void TestAbout::labelsFitTheirPanel()
 {
+    AboutBox->show();
     const QList<QLabel *> labels = AboutBox->Panel1->findChildren<QLabel *>();
     QCOMPARE(labels.size(), 12);
     const QRect inside = AboutBox->Panel1->contentsRect();

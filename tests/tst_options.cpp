@@ -162,9 +162,11 @@ void TestOptions::layout()
         QCOMPARE(w->font().pixelSize(), fontPixels);
 }
 
-// Our face is wider than the one the window was drawn for: nothing may be cut off.
+// Our face is wider than the one the window was drawn for: nothing may be cut off
+// once it shows.
 void TestOptions::captionsFit()
 {
+    OpcjeForm->show();
     QList<QWidget *> captions = {OpcjeForm->CheckBox1};
     for (RadioGroup *group : {OpcjeForm->RadioGroup1, OpcjeForm->RadioGroup3})
         for (int i = 0; group->button(i); ++i)

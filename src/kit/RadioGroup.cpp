@@ -51,8 +51,13 @@ void RadioGroup::changeEvent(QEvent *event)
         layoutButtons();
 }
 
-// Items share the height below the title evenly, as in a classic radio group;
-// an item too wide for the group is condensed rather than cut off.
+void RadioGroup::fitItems()
+{
+    m_fitItems = true;
+    layoutButtons();
+}
+
+// Items share the height below the title evenly, as in a classic radio group.
 void RadioGroup::layoutButtons()
 {
     if (m_buttons.isEmpty())
@@ -63,7 +68,8 @@ void RadioGroup::layoutButtons()
     for (int i = 0; i < m_buttons.size(); ++i) {
         QRadioButton *b = m_buttons[i];
         b->setFont(font());
-        FitText::condenseToFit(b, rowWidth);
+        if (m_fitItems)
+            FitText::condenseToFit(b, rowWidth);
         b->setGeometry(8, top + i * rowHeight, rowWidth, rowHeight);
     }
 }

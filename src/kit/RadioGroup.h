@@ -19,6 +19,9 @@ public:
     int itemIndex() const;
     void setItemIndex(int index);
     QRadioButton *button(int index) const;
+    // From now on, an item too wide for the group is condensed rather than
+    // cut off. Each stretch tried loads a font: left until the group shows.
+    void fitItems();
 
 signals:
     // Another item was chosen, by the player or the program.
@@ -33,4 +36,5 @@ private:
 
     QButtonGroup *m_group;
     QList<QRadioButton *> m_buttons;
+    bool m_fitItems = false;
 };

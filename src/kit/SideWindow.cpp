@@ -24,6 +24,7 @@ void SideWindow::setVisible(bool visible)
 {
     if (visible && !m_placed) {
         m_placed = true;
+        fitCaptions();
         move(firstCentre() - QPoint(width() / 2, height() / 2));
     }
     QDialog::setVisible(visible);

@@ -22,6 +22,10 @@ public:
 protected:
     // Where the window's centre goes at its first showing: the screen's centre.
     virtual QPoint firstCentre() const;
+    // Condenses captions too wide for their place, once, before the first
+    // showing: each stretch tried loads a font, too slow to spend at start-up
+    // on windows the player may never open.
+    virtual void fitCaptions() {}
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
