@@ -53,9 +53,7 @@ TOpisForm::TOpisForm(QWidget *parent)
     // Every line fits on one row and the whole text shows: a disabled memo cannot be scrolled.
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int textWidth = Memo1->width() - 2 * Memo1->frameWidth()
-                        - 2 * int(Memo1->document()->documentMargin()) - 2;
-    Memo1->setFont(FitText::condensed(pixelFont(16), Description, textWidth));
+    Memo1->setFont(pixelFont(16));
     Memo1->setPlainText(Description.join(QLatin1Char('\n')));
     Memo1->setReadOnly(true);
     Memo1->setEnabled(false);
@@ -66,6 +64,13 @@ TOpisForm::TOpisForm(QWidget *parent)
 
     setTabOrder(OKBtn, Memo1);
     OKBtn->setFocus();
+}
+
+void TOpisForm::fitCaptions()
+{
+    const int textWidth = Memo1->width() - 2 * Memo1->frameWidth()
+                        - 2 * int(Memo1->document()->documentMargin()) - 2;
+    Memo1->setFont(FitText::condensed(Memo1->font(), Description, textWidth));
 }
 
 // Hiding also ends the modal showing.

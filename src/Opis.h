@@ -17,6 +17,9 @@ public:
     QPushButton *OKBtn = nullptr;
 
     void OKBtnClick(QObject *Sender);
+
+protected:
+    void fitCaptions() override;
 };
 
 extern TOpisForm *OpisForm;
