@@ -10,6 +10,7 @@
 # IDLE_RUNS (3), KEY_RUNS (3), PRESSES (10000), CATCHES (10000),
 # CLOUD_CATCHES (2000), SWITCH_CATCHES (200), CUES (40), CALLGRIND=0 to leave out the
 # instruction counts, QUICK=1 for a short rehearsal with few runs,
+# PARTS to run only some of "startup idle keys cues callgrind" (all by default),
 # RESULTS_DIR to keep the raw numbers. About 15 minutes with the defaults.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,6 +31,8 @@ cloud_catches=${CLOUD_CATCHES:-2000}
 switch_catches=${SWITCH_CATCHES:-200}
 cues=${CUES:-40}
 callgrind=${CALLGRIND:-1}
+parts=" ${PARTS:-startup idle keys cues callgrind} "
+part() { [[ $parts == *" $1 "* ]]; }
 
 # Tools: what the game's tests need comes from the project's list; the
 # benchmarks' own (X client headers, the profiler) only when missing.
@@ -121,35 +124,43 @@ probe_once() { # name program
   sleep 0.5
 }
 
-echo "start-up: $startup_runs runs each" >&2
-# One unmeasured start of each, so both find their files in the page cache.
-"$probe" --log /dev/null -- "$game" >/dev/null || true
-"$probe" --log /dev/null -- "$floor" >/dev/null || true
-"$probe" --log /dev/null -- "$barefloor" >/dev/null || true
-for _ in $(seq "$startup_runs"); do
-  probe_once startup.game "$game"
-  probe_once startup.floor "$floor"
-  probe_once startup.barefloor "$barefloor"
-done
+if part startup; then
+  echo "start-up: $startup_runs runs each" >&2
+  # One unmeasured start of each, so both find their files in the page cache.
+  "$probe" --log /dev/null -- "$game" >/dev/null || true
+  "$probe" --log /dev/null -- "$floor" >/dev/null || true
+  "$probe" --log /dev/null -- "$barefloor" >/dev/null || true
+  for _ in $(seq "$startup_runs"); do
+    probe_once startup.game "$game"
+    probe_once startup.floor "$floor"
+    probe_once startup.barefloor "$barefloor"
+  done
+fi
 
-echo "memory and idle CPU: $idle_runs runs each of three programs, 40 s a run" >&2
-for _ in $(seq "$idle_runs"); do
-  probe_once idle.game "$game" --rss-at 10 --cpu-for 30
-  probe_once idle.floor "$floor" --rss-at 10 --cpu-for 30
-  probe_once idle.barefloor "$barefloor" --rss-at 10 --cpu-for 30
-done
+if part idle; then
+  echo "memory and idle CPU: $idle_runs runs each of three programs, 40 s a run" >&2
+  for _ in $(seq "$idle_runs"); do
+    probe_once idle.game "$game" --rss-at 10 --cpu-for 30
+    probe_once idle.floor "$floor" --rss-at 10 --cpu-for 30
+    probe_once idle.barefloor "$barefloor" --rss-at 10 --cpu-for 30
+  done
+fi
 
-echo "key presses: $key_runs runs each" >&2
-for _ in $(seq "$key_runs"); do
-  "$keybench" game --plain "$presses" --catching "$catches" --cloud "$cloud_catches" --wide "$cloud_catches" \
-    --switch "$switch_catches" >>"$results/keys.game"
-  "$keybench" floor --plain "$presses" --catching "$catches" >>"$results/keys.floor"
-done
+if part keys; then
+  echo "key presses: $key_runs runs each" >&2
+  for _ in $(seq "$key_runs"); do
+    "$keybench" game --plain "$presses" --catching "$catches" --cloud "$cloud_catches" --wide "$cloud_catches" \
+      --switch "$switch_catches" >>"$results/keys.game"
+    "$keybench" floor --plain "$presses" --catching "$catches" >>"$results/keys.floor"
+  done
+fi
 
-echo "sound cues: $cues of each, about $((cues * 7 / 60 + 1)) minutes" >&2
-"$cuebench" --cues "$cues" >"$results/cues"
+if part cues; then
+  echo "sound cues: $cues of each, about $((cues * 7 / 60 + 1)) minutes" >&2
+  "$cuebench" --cues "$cues" >"$results/cues"
+fi
 
-if [ "$callgrind" = 1 ]; then
+if [ "$callgrind" = 1 ] && part callgrind; then
   echo "instruction counts under callgrind" >&2
   for target in game floor barefloor; do
     valgrind --tool=callgrind --callgrind-out-file="$work/cg.start.$target" \
