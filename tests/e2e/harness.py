@@ -824,10 +824,14 @@ class Pilot:
 
     def __init__(self, game):
         self.game = game
-        self.step = game.step
         self.layout = game.layout()
         self.pos = START_PLACE  # where the game has the craft, as far as the screen showed
         self.outcomes = []
+
+    @property
+    def step(self):
+        """The craft's step, as the speed chosen last sets it."""
+        return self.game.step
 
     def shot(self):
         return self.game.screenshot("pilot")
@@ -983,7 +987,6 @@ class Pilot:
         self.steer((start(self.pos[0], FIELD_SIZE[0], star[0] - 10, star[0] + 15),
                     start(self.pos[1], FIELD_SIZE[1], star[1] - 15, star[1] + 10)))
         self.game.choose_speed("Turbo" if other == 15 else "Normal speed")
-        self.step = other
 
     def nudge(self, steps=3):
         """Shows the game still takes keys: draws the craft where it stands (any

@@ -228,6 +228,24 @@ class GameOnDesktop(E2ETest):
         self.assertTrue(game.window_gone("Option"), "the same request closes the options window")
         self.assertIn("About", game.windows().values())
 
+    def test_craft_wholly_past_the_top_edge_shows_nothing_and_comes_back(self):
+        # Steps of 10 from the start place stop at 5 going up; one Turbo step
+        # from there ends at -10, where nothing of the craft shows. A step down
+        # brings it back at 5, not 15: the place was kept, not held at 0.
+        game = self.start()
+        # A round with the bar full, so no outcome comes to take the keys.
+        game.click(*start_label(game))
+        game.activate(game.window)
+        pilot = Pilot(game)
+        pilot.steer((15, 5))
+        game.choose_speed("Turbo")
+        for press in ("first", "second"):
+            game.key("Up")
+            self.assertTrue(wait_for(lambda: pilot.see_craft(game.screenshot()) is None, 5),
+                            f"the craft still shows after the {press} step up")
+        seen, target = pilot.nudge()
+        self.assertEqual((seen, target), ((75, 50), (75, 50)), "a step right and down from (15, -10), then three")
+
     def test_description_window_is_modal(self):
         game = self.start()
         pilot = Pilot(game)
