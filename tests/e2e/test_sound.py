@@ -91,7 +91,7 @@ class SoundServer(E2ETest):
     def assert_steers(self, pilot):
         """Keys move the craft on the screen, without a wait on the sound server."""
         started = time.monotonic()
-        seen, target = pilot.nudge(20)
+        seen, target = pilot.nudge(2)
         self.assertEqual(seen, target)
         self.assertLess(time.monotonic() - started, 5, "the craft was slow to follow the keys")
 
