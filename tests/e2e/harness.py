@@ -923,7 +923,7 @@ class Pilot:
                 self.game.activate(self.game.window)
             self.game.key(*(keys or ["x"]), delay_ms=delay_ms)
             shot, seen = self.look(expected, timeout=0.5 if self.hidden(expected) else 3)
-            if keys and seen == self.pos != expected:
+            if keys and seen == self.pos != expected and len(self.game.windows()) > 1:
                 # A message or side window took the keys.
                 raise CraftStuck(f"the keys did not move the craft from {self.pos}; "
                                  f"windows: {self.game.windows()}")
@@ -1041,6 +1041,10 @@ def see_craft(shot, layout):
     if not box or box[2] - box[0] > 9 or box[3] - box[1] > 9:
         return None
     ox, oy = layout.origin
+    # Narrower than its fill away from the left and top edges, a sprite covers
+    # part of it: where it stands cannot be told (seen: (36, 1) for (35, 0)).
+    if (box[0] > ox and box[2] - box[0] < 7) or (box[1] > oy and box[3] - box[1] < 7):
+        return None
     # Past the playfield's left or top edge only the far side shows.
     x = box[2] - ox - 8 if box[0] == ox and box[2] - box[0] < 7 else box[0] - ox - 1
     y = box[3] - oy - 8 if box[1] == oy and box[3] - box[1] < 7 else box[1] - oy - 1

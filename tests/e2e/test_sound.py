@@ -13,7 +13,7 @@ from contextlib import contextmanager
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from harness import (SOUND_WARNING, TITLE, Desktop, E2ETest, Pilot, step,  # noqa: E402
+from harness import (FIELD_SIZE, SOUND_WARNING, TITLE, Desktop, E2ETest, Pilot, step,  # noqa: E402
                      wait_for, wav_peak)
 
 EXE = os.environ["ZOZIROVI_EXE"]
@@ -89,11 +89,21 @@ class SoundServer(E2ETest):
                         f"the game has no stream on the server: {self.desktop.sink_inputs()}")
 
     def assert_steers(self, pilot):
-        """Keys move the craft on the screen, without a wait on the sound server."""
+        """Right after a catch asked for a cue, the next key moves the craft on
+        the screen at once: the game's thread does not wait on the sound server.
+        Then the keys go on steering it."""
+        game = pilot.game
+        key = "Down" if pilot.pos[1] < FIELD_SIZE[1] // 2 else "Up"
+        expected = pilot.reach(pilot.pos, [key])
         started = time.monotonic()
+        game.key(key)
+        shown = wait_for(lambda: pilot.see_craft(pilot.shot()) == expected, 5)
+        elapsed = time.monotonic() - started
+        self.assertTrue(shown, f"the craft does not show at {expected} after {key}")
+        self.assertLess(elapsed, 2, "the craft was slow to follow the key")
+        pilot.pos = expected
         seen, target = pilot.nudge(2)
         self.assertEqual(seen, target)
-        self.assertLess(time.monotonic() - started, 5, "the craft was slow to follow the keys")
 
     def test_server_gone_and_back(self):
         game = self.start()
