@@ -51,10 +51,8 @@ class Soak(E2ETest):
         self.lost += titles.count("Information")
 
     def outcome(self):
-        seen = self.game.dismiss(*OUTCOMES)
+        seen = self.pilot.dismiss_outcome()
         self.count(seen)
-        if seen:
-            self.game.activate(self.game.window)
         return seen
 
     def lose_a_round(self):
