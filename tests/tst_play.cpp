@@ -3,11 +3,13 @@
 #include "GameRules.h"
 #include "Opcje.h"
 #include "kit/AnimatedImage.h"
+#include "kit/Announcer.h"
 #include "kit/ClampedProgressBar.h"
 #include "kit/PaintLayer.h"
 #include "kit/RadioGroup.h"
 #include "kit/StretchedImage.h"
 
+#include <QAccessible>
 #include <QEventLoop>
 #include <QLabel>
 #include <QSignalSpy>
@@ -29,6 +31,7 @@ private slots:
     void catchingAStar();
     void scoreIsReadFromTheLabel();
     void noCatchAwayFromTheStar();
+    void announcementsKeepTheirText();
 
     void roundClock_data();
     void roundClock();
@@ -203,6 +206,30 @@ void TestPlay::noCatchAwayFromTheStar()
     QCOMPARE(Score, 0);
     QVERIFY(m_sound->played.isEmpty());
     QCOMPARE(Form1->AnimatedImageGold->pos(), QPoint(5, 0));
+}
+
+// A screen reader asks for a notification's text once it has shown, a
+// moment later: the warning announced at the tick right after a catch must
+// leave the catch's notification saying the catch.
+void TestPlay::announcementsKeepTheirText()
+{
+    craftAwayFromFace();
+    Form1->AnimatedImageGold->move(5, 6); // touches the craft at (15, 15)
+    Form1->ProgressBar1->setPosition(18); // the next tick passes "10 seconds left"
+
+    QTest::keyClick(Form1, Qt::Key_A);
+    tick();
+
+    QStringList read;
+    for (Notice *notice : Form1->findChildren<Notice *>()) {
+        QAccessibleInterface *said = QAccessible::queryAccessibleInterface(notice);
+        QVERIFY(said);
+        QCOMPARE(said->role(), QAccessible::Notification);
+        if (!said->text(QAccessible::Name).isEmpty())
+            read.append(said->text(QAccessible::Name));
+    }
+    read.sort();
+    QCOMPARE(read, (QStringList{"10 seconds left", "Star caught, score 1 of 20"}));
 }
 
 void TestPlay::roundClock_data()

@@ -5,9 +5,9 @@
 
 namespace {
 
-QAccessibleInterface *announcerFactory(const QString &className, QObject *object)
+QAccessibleInterface *noticeFactory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("Announcer") && object->isWidgetType())
+    if (className == QLatin1String("Notice") && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
     return nullptr;
 }
@@ -15,22 +15,28 @@ QAccessibleInterface *announcerFactory(const QString &className, QObject *object
 } // namespace
 
 Announcer::Announcer(QWidget *parent)
-    : QWidget(parent)
+    : QObject(parent)
 {
-    static const bool installed = (QAccessible::installFactory(announcerFactory), true);
+    static const bool installed = (QAccessible::installFactory(noticeFactory), true);
     Q_UNUSED(installed);
-    setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setGeometry(0, 0, 1, 1);
-    lower();
+    for (Notice *&notice : m_notices) {
+        notice = new Notice(parent);
+        notice->setFocusPolicy(Qt::NoFocus);
+        notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+        notice->setGeometry(0, 0, 1, 1);
+        notice->lower();
+        notice->hide();
+    }
 }
 
 void Announcer::announce(const QString &text)
 {
-    setAccessibleName(text);
-    // Shown again, the notification is read; nobody listens when no reader is up.
+    Notice *notice = m_notices[m_next];
+    m_next = (m_next + 1) % m_notices.size();
+    notice->setAccessibleName(text);
+    // Shown again, the notice is read; nobody listens when no reader is up.
     if (QAccessible::isActive()) {
-        hide();
-        show();
+        notice->hide();
+        notice->show();
     }
 }

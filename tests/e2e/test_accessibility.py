@@ -10,7 +10,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from harness import Desktop, E2ETest, Pilot, step, wait_for  # noqa: E402
+from harness import OUTCOMES, Desktop, E2ETest, Pilot, step, wait_for  # noqa: E402
 
 
 EXE = os.environ["ZOZIROVI_EXE"]
@@ -138,7 +138,8 @@ class ScreenReader(E2ETest):
                              f"Star {star[0] - craft[0]} px right, {star[1] - craft[1]} px down")
 
         with self.subTest("a catch is announced with the score"):
-            pilot.catch_star()
+            # Time the face gave before START may run out on the way.
+            pilot.catch_star(dismiss=OUTCOMES)
             self.wait_announced(r"^Star caught, score 1 of 20$")
             self.assertIsNotNone(self.find(main, "label", "Score 1"))
 
