@@ -158,9 +158,11 @@ class ScreenReader(E2ETest):
         self.game.choose_speed("Turbo")
         self.game.menu("File", "Start")
         step("waiting out a Turbo round")
-        self.wait_announced(r"^10 seconds left$", 40)
-        self.wait_announced(r"^5 seconds left$", 10)
-        self.wait_announced(r"^Information: Poorly, try again!$", 10)
+        # Turbo runs out in 36 s, each touch of the face gives 6 s back.
+        self.wait_announced(r"^Information: Poorly, try again!$", 60)
+        # The craft may have met the face before Start: the time it gave
+        # counts down with warnings of its own. The round's come last.
+        self.assertEqual(self.announced[-3:], ["10 seconds left", "5 seconds left", "Information: Poorly, try again!"])
         box = self.window("Information")
         self.assertIsNotNone(box, "the outcome box is not on the bus")
         self.assertEqual(box.getRoleName(), "alert")
