@@ -160,9 +160,11 @@ class ScreenReader(E2ETest):
         step("waiting out a Turbo round")
         # Turbo runs out in 36 s, each touch of the face gives 6 s back.
         self.wait_announced(r"^Information: Poorly, try again!$", 60)
-        # The craft may have met the face before Start: the time it gave
-        # counts down with warnings of its own. The round's come last.
-        self.assertEqual(self.announced[-3:], ["10 seconds left", "5 seconds left", "Information: Poorly, try again!"])
+        # The craft may meet the face before Start (the time it gives counts
+        # down with warnings of its own) or after a warning (said again).
+        heard = list(self.announced)
+        self.assertEqual(heard[-2:], ["5 seconds left", "Information: Poorly, try again!"], heard)
+        self.assertIn("10 seconds left", heard[:-2], heard)
         box = self.window("Information")
         self.assertIsNotNone(box, "the outcome box is not on the bus")
         self.assertEqual(box.getRoleName(), "alert")
