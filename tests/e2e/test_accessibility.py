@@ -141,7 +141,14 @@ class ScreenReader(E2ETest):
             # Time the face gave before START may run out on the way.
             pilot.catch_star(dismiss=OUTCOMES)
             self.wait_announced(r"^Star caught, score 1 of 20$")
-            self.assertIsNotNone(self.find(main, "label", "Score 1"))
+            # The star may land on the craft and be caught again by the next key
+            # (seen once): the label says the score of the last catch announced.
+            def label_says_last_catch():
+                caught = re.findall(r"^Star caught, score (\d+) of 20$", "\n".join(self.announced), re.M)
+                return self.find(main, "label", f"Score {caught[-1]}")
+            self.assertIsNotNone(wait_for(label_says_last_catch, 5),
+                                 f"the score label does not say the last catch; heard {self.announced}, "
+                                 f"labels {[node(a)[1] for a in tree(main) if a.getRoleName() == 'label']}")
 
         with self.subTest("Press on START starts the round again"):
             bar = self.find(main, "progress bar", "Time to end").queryValue()
