@@ -32,6 +32,7 @@ FIELD_SIZE = (639, 384)        # playfield bounds the game steers within
 START_PLACE = (15, 15)
 OUTCOMES = ("Information", "Congratulations")  # the titles of a round's outcome messages
 STAR_START = (405, 51)
+FACE_MOVE_SECONDS = 6          # the face jumps this often, uncovering what it hid
 SACK_BOX = (552, 8, 584, 51)   # the first sack, relative to the panel
 BAR_BOX = (80, 16, 377, 25)    # the time bar, relative to the panel
 
@@ -861,16 +862,16 @@ class Pilot:
             v += step
         return places
 
-    def aim(self, star):
-        """A reachable craft place that touches the star at (left, top), a pixel to spare."""
-        left, top = star
+    def aim(self, stars):
+        """A reachable craft place that touches every star place in stars, a pixel to spare."""
+        xlow, xhigh, ylow, yhigh = touch_box(stars)
         for spare in (1, 0):
-            xs = [x for x in self._grid(self.pos[0], FIELD_SIZE[0]) if left - 10 + spare < x < left + 15 - spare]
-            ys = [y for y in self._grid(self.pos[1], FIELD_SIZE[1]) if top - 15 + spare < y < top + 10 - spare]
+            xs = [x for x in self._grid(self.pos[0], FIELD_SIZE[0]) if xlow + spare < x < xhigh - spare]
+            ys = [y for y in self._grid(self.pos[1], FIELD_SIZE[1]) if ylow + spare < y < yhigh - spare]
             if xs and ys:
-                return (min(xs, key=lambda x: abs(x - (left + 2.5))),
-                        min(ys, key=lambda y: abs(y - (top - 2.5))))
-        raise StarOutOfReach(f"star at {star}, craft at {self.pos}, step {self.step}")
+                return (min(xs, key=lambda x: abs(x - (xlow + xhigh) / 2)),
+                        min(ys, key=lambda y: abs(y - (ylow + yhigh) / 2)))
+        raise StarOutOfReach(f"star at {stars}, craft at {self.pos}, step {self.step}")
 
     def reach(self, place, keys):
         """Where the game's steering takes the craft from place by these keys:
@@ -934,24 +935,30 @@ class Pilot:
         raise CraftStuck(f"the craft does not reach {target}; it shows at {self.pos}; "
                          f"windows: {self.game.windows()}")
 
-    def catch_star(self, timeout=20, dismiss=()):
-        """Steers onto the star until it jumps elsewhere; returns its new place.
-        Outcome messages titled as in `dismiss` are dismissed on the way (the
-        main window takes no keys while one is up); their titles are kept in
-        self.outcomes."""
+    def find_star(self):
+        """Where the star stands: the places it may be in, one when it is seen.
+        Unseen longer than the face takes to jump off it, it is in the
+        top-left corner, where it shows a pixel or none."""
+        star = wait_for(lambda: self.see_star(self.shot()), FACE_MOVE_SECONDS + 2, 0.1)
+        return [star] if star else HIDDEN_STAR_PLACES
+
+    def catch_star(self, timeout=30, dismiss=()):
+        """Steers onto the star until it jumps elsewhere; returns its new place,
+        None if that is where it cannot be seen. Outcome messages titled as in
+        `dismiss` are dismissed on the way (the main window takes no keys while
+        one is up); their titles are kept in self.outcomes."""
         end = time.monotonic() + timeout
-        star = self.wait_star()
-        if star is None:
-            raise AssertionError("no star on the playfield")
+        stars = self.find_star()
+
         def dismissed():
             return self.dismiss_outcome(dismiss) if dismiss else []
 
         while time.monotonic() < end:
             dismissed()
             try:
-                target = self.aim(star)
+                target = self.aim(stars)
             except StarOutOfReach:
-                self.change_grid(star)
+                self.change_grid(stars)
                 continue
             try:
                 self.steer(target)
@@ -961,14 +968,23 @@ class Pilot:
                     continue
                 raise
             after = wait_for(lambda: self.see_star(self.shot()), 2, 0.1)
-            if after and (abs(after[0] - star[0]) > 2 or abs(after[1] - star[1]) > 2):
+            if stars is HIDDEN_STAR_PLACES:
+                # The craft touches every hidden place: a star that shows now came out.
+                if after:
+                    return after
+                continue
+            if after is None:
+                # Touched, it left for a place where it does not show (seen: the corner).
+                return None
+            if abs(after[0] - stars[0][0]) > 2 or abs(after[1] - stars[0][1]) > 2:
                 return after
-            star = after or star
-        self.game.keep(self.game.screenshot("not-caught"), f"not-caught-{star[0]}-{star[1]}-{self.pos[0]}-{self.pos[1]}")
-        raise AssertionError(f"the star at {star} was not caught; craft at {self.pos}; "
+            stars = [after]
+        where = "in the top-left corner, unseen" if stars is HIDDEN_STAR_PLACES else f"at {stars[0]}"
+        self.game.keep(self.game.screenshot("not-caught"), f"not-caught-{self.pos[0]}-{self.pos[1]}")
+        raise AssertionError(f"the star {where} was not caught; craft at {self.pos}; "
                              f"windows: {self.game.windows()}")
 
-    def change_grid(self, star):
+    def change_grid(self, stars):
         """A star right at the top or left edge (top or left -15 or -16) can be
         out of reach of the grid the craft moves on: it stops at -5 going up or
         left. Steps of the other length, begun from the right row or column,
@@ -984,8 +1000,9 @@ class Pilot:
                 best = min(self._grid(v, limit, other)[0] for v in grid)
                 places = [v for v in grid if self._grid(v, limit, other)[0] == best]
             return min(places, key=lambda v: abs(v - now))
-        self.steer((start(self.pos[0], FIELD_SIZE[0], star[0] - 10, star[0] + 15),
-                    start(self.pos[1], FIELD_SIZE[1], star[1] - 15, star[1] + 10)))
+        xlow, xhigh, ylow, yhigh = touch_box(stars)
+        self.steer((start(self.pos[0], FIELD_SIZE[0], xlow, xhigh),
+                    start(self.pos[1], FIELD_SIZE[1], ylow, yhigh)))
         self.game.choose_speed("Turbo" if other == 15 else "Normal speed")
 
     def nudge(self, steps=3):
@@ -1076,6 +1093,32 @@ def see_star(shot, layout):
     return round(cx - 8), round(cy - 8)
 
 
+def touch_box(stars):
+    """Exclusive bounds (x low, x high, y low, y high) of the craft places
+    that touch a star at every one of these (left, top) places."""
+    return (max(l for l, _ in stars) - 10, min(l for l, _ in stars) + 15,
+            max(t for _, t in stars) - 15, min(t for _, t in stars) + 10)
+
+
+def hidden_star_places():
+    """The star places, all in the playfield's top-left corner, at which
+    see_star sees neither star frame: the rim's corner has no outline."""
+    strip = Image.open(Path(__file__).resolve().parents[2] / "assets" / "Gold.bmp").convert("RGB")
+    frames = [strip.crop((17 * i, 0, 17 * i + 17, 17)) for i in range(strip.width // 17)]
+    frames = [f for f in frames if colour_mask(f, STAR_OUTLINE).getbbox()]
+    layout = Layout((0, 0, 40, 40 + PANEL_HEIGHT), 0)
+    hidden = []
+    for left in range(-15, 1):
+        for top in range(-15, 1):
+            def seen(frame):
+                shot = Image.new("RGB", (40, 40 + PANEL_HEIGHT), (40, 100, 200))
+                shot.paste(frame, (left, top))
+                return see_star(shot, layout)
+            if not any(seen(f) for f in frames):
+                hidden.append((left, top))
+    return hidden
+
+
 def colour_mask(image, colour, tolerance=0, box=None):
     """A black-and-white picture of where the colour is (within tolerance per channel)."""
     region = image.crop(box) if box else image
@@ -1104,3 +1147,7 @@ def wav_peak(path):
         frames = w.readframes(w.getnframes())
     samples = memoryview(frames).cast("h")
     return max((abs(s) for s in samples), default=0)
+
+
+# Placed here, the star shows too little to be found on a screenshot.
+HIDDEN_STAR_PLACES = hidden_star_places()
