@@ -939,8 +939,8 @@ class Pilot:
         """Where the star stands: the places it may be in, one when it is seen.
         Unseen longer than the face takes to jump off it, it is in the
         top-left corner, where it shows a pixel or none."""
-        star = wait_for(lambda: self.see_star(self.shot()), FACE_MOVE_SECONDS + 2, 0.1)
-        return [star] if star else HIDDEN_STAR_PLACES
+        places = wait_for(lambda: star_places(self.shot(), self.layout), FACE_MOVE_SECONDS + 2, 0.1)
+        return places or HIDDEN_STAR_PLACES
 
     def catch_star(self, timeout=30, dismiss=()):
         """Steers onto the star until it jumps elsewhere; returns its new place,
@@ -967,19 +967,19 @@ class Pilot:
                 if dismissed():
                     continue
                 raise
-            after = wait_for(lambda: self.see_star(self.shot()), 2, 0.1)
+            after = wait_for(lambda: star_places(self.shot(), self.layout), 2, 0.1)
             if stars is HIDDEN_STAR_PLACES:
                 # The craft touches every hidden place: a star that shows now came out.
                 if after:
-                    return after
+                    return after[0]
                 continue
             if after is None:
                 # Touched, it left for a place where it does not show (seen: the corner).
                 return None
-            if abs(after[0] - stars[0][0]) > 2 or abs(after[1] - stars[0][1]) > 2:
-                return after
-            stars = [after]
-        where = "in the top-left corner, unseen" if stars is HIDDEN_STAR_PLACES else f"at {stars[0]}"
+            if not any(abs(a[0] - s[0]) <= 2 and abs(a[1] - s[1]) <= 2 for a in after for s in stars):
+                return after[0]
+            stars = after
+        where = "in the top-left corner, unseen" if stars is HIDDEN_STAR_PLACES else f"at {stars}"
         self.game.keep(self.game.screenshot("not-caught"), f"not-caught-{self.pos[0]}-{self.pos[1]}")
         raise AssertionError(f"the star {where} was not caught; craft at {self.pos}; "
                              f"windows: {self.game.windows()}")
@@ -1070,12 +1070,19 @@ def see_craft(shot, layout):
 
 def see_star(shot, layout):
     """The star's (left, top) in playfield pixels, when a star frame (not the sparkle) shows."""
+    places = star_places(shot, layout)
+    return places[0] if places else None
+
+
+def star_places(shot, layout):
+    """The places the star showing may stand at: one, unless the playfield's
+    top or left edge cuts off so much that the part showing fits several."""
     left, top, right, bottom = layout.field
     mask = colour_mask(shot, STAR_OUTLINE, 0, layout.field)
     bbox = mask.getbbox()
     # A star mostly past the top or left edge shows only a few pixels of its rim.
     if not bbox or mask.histogram()[255] < (2 if bbox[0] == 0 or bbox[1] == 0 else 12):
-        return None
+        return []
     if bbox[2] - bbox[0] > 18 or bbox[3] - bbox[1] > 18:
         # Something else of that colour: keep the densest cluster.
         crop = mask.crop(bbox)
@@ -1086,11 +1093,45 @@ def see_star(shot, layout):
         bbox = (bbox[0] + min(p[0] for p in near), bbox[1] + min(p[1] for p in near),
                 bbox[0] + max(p[0] for p in near) + 1, bbox[1] + max(p[1] for p in near) + 1)
     l, t, r, b = bbox[0], bbox[1], bbox[2] - 1, bbox[3] - 1
-    # The rim spans 15 or 17 pixels around the frame's centre at (8, 8); a star
-    # partly off the playfield's left or top edge shows only its far side.
-    cx = r - 7.5 if l == 0 and r - l < 14 else (l + r) / 2
-    cy = b - 7.5 if t == 0 and b - t < 14 else (t + b) / 2
-    return round(cx - 8), round(cy - 8)
+    if l >= 17 and t >= 17:
+        # The rim spans 15 or 17 pixels around the frame's centre at (8, 8).
+        return [(round((l + r) / 2 - 8), round((t + b) / 2 - 8))]
+    # Near the top or left edge the star may be cut, and the rim's middle is
+    # not the star's: the places (from -15, where it is placed from) whose rim,
+    # cut the same way, is the one showing (seen: (548, -14) guessed for a
+    # star at -15, out of the craft's reach).
+    crop = mask.crop(bbox)
+    shown = {(bbox[0] + i % crop.width, bbox[1] + i // crop.width) for i, v in enumerate(crop.getdata()) if v}
+
+    def unmatched(place):
+        return min(len(cut ^ shown) for cut in ({(x + place[0], y + place[1]) for x, y in rim
+                                                 if x + place[0] >= 0 and y + place[1] >= 0}
+                                                for rim in star_rims()))
+    # The rim starts in the frame's first or second column and row.
+    xs = range(-15, l + 1) if l < 17 else [round((l + r) / 2 - 8)]
+    ys = range(-15, t + 1) if t < 17 else [round((t + b) / 2 - 8)]
+    fits = {place: unmatched(place) for place in ((x, y) for x in xs for y in ys)}
+    best = min(fits.values())
+    # The craft drawn over part of the rim leaves no exact fit: the closest.
+    return [place for place, n in fits.items() if n == best]
+
+
+@functools.cache
+def star_frames():
+    """The star's frames that show its rim, from the game's own artwork (the sparkle left out)."""
+    strip = Image.open(Path(__file__).resolve().parents[2] / "assets" / "Gold.bmp").convert("RGB")
+    frames = [strip.crop((17 * i, 0, 17 * i + 17, 17)) for i in range(strip.width // 17)]
+    return [f for f in frames if colour_mask(f, STAR_OUTLINE).getbbox()]
+
+
+@functools.cache
+def star_rims():
+    """Each star frame's rim pixels, (x, y) within the frame."""
+    rims = []
+    for frame in star_frames():
+        mask = colour_mask(frame, STAR_OUTLINE)
+        rims.append({(i % 17, i // 17) for i, v in enumerate(mask.getdata()) if v})
+    return rims
 
 
 def touch_box(stars):
@@ -1103,9 +1144,7 @@ def touch_box(stars):
 def hidden_star_places():
     """The star places, all in the playfield's top-left corner, at which
     see_star sees neither star frame: the rim's corner has no outline."""
-    strip = Image.open(Path(__file__).resolve().parents[2] / "assets" / "Gold.bmp").convert("RGB")
-    frames = [strip.crop((17 * i, 0, 17 * i + 17, 17)) for i in range(strip.width // 17)]
-    frames = [f for f in frames if colour_mask(f, STAR_OUTLINE).getbbox()]
+    frames = star_frames()
     layout = Layout((0, 0, 40, 40 + PANEL_HEIGHT), 0)
     hidden = []
     for left in range(-15, 1):
