@@ -556,12 +556,23 @@ class Game:
         if not self.settled(window):
             raise AssertionError(f"the options window keeps moving: {self.geometry(window)}")
         self.option_click(item)
+        # A click the page has not taken yet would leave the old choice in force.
+        if not wait_for(lambda: self.chosen(page, window) == [item], 5, 0.1):
+            raise AssertionError(f"clicking {item!r} did not choose it: the {page} page shows "
+                                 f"{self.chosen(page, window) or 'nothing'} chosen")
         self.option_click("OK")
         if not self.window_gone("Option"):
             raise AssertionError("OK did not hide the options window")
         if page == "Speed":
             self.step = 15 if item == "Turbo" else 10
         self.activate(self.window)
+
+    def chosen(self, page, window):
+        """The items of the options window's page whose radio button shows its dot."""
+        grey = self.screenshot("options").convert("L")
+        x, y, _, _ = self.geometry(window)
+        return [item for item, (dx, dy) in OPTION_DOTS[page].items()
+                if sum(grey.crop((x + dx - 2, y + dy - 2, x + dx + 2, y + dy + 2)).getdata()) < 16 * 120]
 
     def choose_speed(self, speed):
         self.choose("Speed", speed)
@@ -810,6 +821,9 @@ class WaylandGame(Game):
 # Places in the options window, relative to its client area.
 OPTION_PLACES = {"Easy": (50, 52), "Medium": (55, 84), "Difficult": (55, 116),
                  "Normal speed": (60, 84), "Turbo": (60, 113), "OK": (346, 51)}
+# The middle of each item's radio button on its page, where the dot of the chosen one shows.
+OPTION_DOTS = {"Level": {"Easy": (30, 52), "Medium": (30, 84), "Difficult": (30, 116)},
+               "Speed": {"Normal speed": (41, 84), "Turbo": (41, 113)}}
 
 
 class StarOutOfReach(Exception):
