@@ -954,7 +954,7 @@ class Pilot:
         Unseen longer than the face takes to jump off it, it is in the
         top-left corner, where it shows a pixel or none."""
         places = wait_for(lambda: star_places(self.shot(), self.layout), FACE_MOVE_SECONDS + 2, 0.1)
-        return places or HIDDEN_STAR_PLACES
+        return places or hidden_star_places()
 
     def catch_star(self, timeout=30, dismiss=()):
         """Steers onto the star until it jumps elsewhere; returns its new place,
@@ -982,7 +982,7 @@ class Pilot:
                     continue
                 raise
             after = wait_for(lambda: star_places(self.shot(), self.layout), 2, 0.1)
-            if stars is HIDDEN_STAR_PLACES:
+            if stars is hidden_star_places():
                 # The craft touches every hidden place: a star that shows now came out.
                 if after:
                     return after[0]
@@ -993,7 +993,7 @@ class Pilot:
             if not any(abs(a[0] - s[0]) <= 2 and abs(a[1] - s[1]) <= 2 for a in after for s in stars):
                 return after[0]
             stars = after
-        where = "in the top-left corner, unseen" if stars is HIDDEN_STAR_PLACES else f"at {stars}"
+        where = "in the top-left corner, unseen" if stars is hidden_star_places() else f"at {stars}"
         self.game.keep(self.game.screenshot("not-caught"), f"not-caught-{self.pos[0]}-{self.pos[1]}")
         raise AssertionError(f"the star {where} was not caught; craft at {self.pos}; "
                              f"windows: {self.game.windows()}")
@@ -1155,9 +1155,11 @@ def touch_box(stars):
             max(t for _, t in stars) - 15, min(t for _, t in stars) + 10)
 
 
+@functools.cache
 def hidden_star_places():
     """The star places, all in the playfield's top-left corner, at which
-    see_star sees neither star frame: the rim's corner has no outline."""
+    see_star sees neither star frame: the rim's corner has no outline.
+    Worked out when first asked (it takes most of a second); always the same list."""
     frames = star_frames()
     layout = Layout((0, 0, 40, 40 + PANEL_HEIGHT), 0)
     hidden = []
@@ -1201,6 +1203,3 @@ def wav_peak(path):
     samples = memoryview(frames).cast("h")
     return max((abs(s) for s in samples), default=0)
 
-
-# Placed here, the star shows too little to be found on a screenshot.
-HIDDEN_STAR_PLACES = hidden_star_places()
