@@ -97,9 +97,11 @@ class SoundServer(E2ETest):
         expected = pilot.reach(pilot.pos, [key])
         started = time.monotonic()
         game.key(key)
-        shown = wait_for(lambda: pilot.see_craft(pilot.shot()) == expected, 5)
+        # The step may touch the star where the catch sent it: that catch wipes
+        # the craft with the sky, and look() has it drawn again.
+        _, seen = pilot.look(expected, timeout=5)
         elapsed = time.monotonic() - started
-        self.assertTrue(shown, f"the craft does not show at {expected} after {key}")
+        self.assertEqual(seen, expected, f"the craft does not show at {expected} after {key}")
         self.assertLess(elapsed, 2, "the craft was slow to follow the key")
         pilot.pos = expected
         seen, target = pilot.nudge(2)
