@@ -999,7 +999,7 @@ class Pilot:
                              f"windows: {self.game.windows()}")
 
     def change_grid(self, stars):
-        """A star right at the top or left edge (top or left -15 or -16) can be
+        """A star right at the top or left edge (top or left -15) can be
         out of reach of the grid the craft moves on: it stops at -5 going up or
         left. Steps of the other length, begun from the right row or column,
         end further out."""

@@ -218,15 +218,15 @@ class GameOnDesktop(E2ETest):
         flags, functions = motif(option)
         self.assertTrue(flags & 1 and functions & 0x20, "the options window does have a close box")
 
-        # A close request from the window manager (Alt+F4) is refused too.
+        # A close request from the window manager (Alt+F4) is refused too. The
+        # game takes the requests in turn, so once the options window has gone
+        # the About box has had its own.
         game.activate(about)
         game.key("alt+F4")
-        time.sleep(1)
-        self.assertIn("About", game.windows().values())
         game.activate(option)
         game.key("alt+F4")
         self.assertTrue(game.window_gone("Option"), "the same request closes the options window")
-        self.assertIn("About", game.windows().values())
+        self.assertIn("About", game.windows().values(), "the About box closed on Alt+F4")
 
     def test_craft_wholly_past_the_top_edge_shows_nothing_and_comes_back(self):
         # Steps of 10 from the start place stop at 5 going up; one Turbo step
@@ -259,21 +259,30 @@ class GameOnDesktop(E2ETest):
         self.assertIn("_NET_WM_STATE_MODAL", state)
         self.assertIn(hex(int(game.window)), state, "it belongs to the main window")
 
-        # The main window takes no keys while the description is up: the arrows
-        # do not move the craft (the Alt of the menu's shortcut has drawn it in place).
+        # The main window takes no keys while the description is up: neither the
+        # keyboard (the window manager keeps the focus on the description) nor
+        # key events sent straight to the main window, past the window manager.
         game.xdo("windowactivate", game.window)
-        time.sleep(0.5)
         game.key("Left", "Left", "Up")
-        time.sleep(0.5)
-        self.assertEqual(pilot.see_craft(game.screenshot()), parked, "the main window took keys under the modal window")
+        game.xdo("key", "--window", game.window, "Left", "Left", "Up")
 
+        # Key events reach the game in the order they were sent, so one step
+        # from the parked place shows that none of the keys above was taken.
         game.activate(description)
         game.key("Return")
         self.assertTrue(game.window_gone("Description"))
+
+        def one_left(how, place):
+            seen = wait_for(lambda: (craft := pilot.see_craft(game.screenshot())) == place and craft, 3)
+            self.assertTrue(seen, f"after one Left {how}, the craft shows at {pilot.see_craft(game.screenshot())}, "
+                                  f"not at {place}: the main window took keys under the modal window, "
+                                  f"or keys do not reach the game again")
+
+        game.xdo("key", "--window", game.window, "Left")
+        one_left("sent to the main window", (parked[0] - 10, parked[1]))
         game.activate(game.window)
         game.key("Left")
-        self.assertTrue(wait_for(lambda: pilot.see_craft(game.screenshot()) == (parked[0] - 10, parked[1]), 3),
-                        "keys reach the game again")
+        one_left("from the keyboard", (parked[0] - 20, parked[1]))
 
     def test_tiny_and_huge_main_window(self):
         # Sizes a window manager or a script can force on the main window;
