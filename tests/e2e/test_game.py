@@ -273,10 +273,9 @@ class GameOnDesktop(E2ETest):
         self.assertTrue(game.window_gone("Description"))
 
         def one_left(how, place):
-            seen = wait_for(lambda: (craft := pilot.see_craft(game.screenshot())) == place and craft, 3)
-            self.assertTrue(seen, f"after one Left {how}, the craft shows at {pilot.see_craft(game.screenshot())}, "
-                                  f"not at {place}: the main window took keys under the modal window, "
-                                  f"or keys do not reach the game again")
+            _, seen = pilot.look(place)
+            self.assertEqual(seen, place, f"after one Left {how}, the craft shows at {seen}: the main window "
+                                          f"took keys under the modal window, or keys do not reach the game again")
 
         game.xdo("key", "--window", game.window, "Left")
         one_left("sent to the main window", (parked[0] - 10, parked[1]))
