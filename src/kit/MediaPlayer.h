@@ -12,9 +12,10 @@ class AudioOutput
 {
 public:
     virtual ~AudioOutput() = default;
-    // Makes sure a cue can start at once. Throws MediaError when it cannot:
-    // no sound server, a stream the server refused, or a server that does
-    // not answer. Never waits on the server for more than a few milliseconds.
+    // Makes sure a cue can start. Throws MediaError when it cannot: no sound
+    // server, a stream the server refused, or a server that stopped answering.
+    // A server still being reached is no failure: the cue waits for it.
+    // Never waits on the server for more than a few milliseconds.
     virtual void open(const SoundFile &sound) = 0;
     // Starts playing the sound from where it stands, reading it as it plays,
     // and returns at once. The output keeps the file until the sound ends or stop().

@@ -25,6 +25,9 @@ constexpr auto ReadyWait = std::chrono::milliseconds(4);
 constexpr auto ReadyPoll = std::chrono::microseconds(200);
 // A request left unanswered this long means the server hangs.
 constexpr qint64 AnswerLimitMs = 250;
+// A cue asked for while the server is still being reached plays if the
+// stream is ready this soon after; later it would no longer fit the play.
+constexpr qint64 LateCueLimitMs = 1500;
 constexpr pa_usec_t RetryUsec = 500 * PA_USEC_PER_MSEC;
 // Longer than any sink holds a cue's tail after the server has handed it over.
 constexpr pa_usec_t TailUsec = 2000 * PA_USEC_PER_MSEC;
@@ -208,8 +211,10 @@ void PulseOutput::open(const SoundFile &sound)
     while (!streamReady()) {
         if (serverGone() || (m_stream && pa_stream_get_state(m_stream) == PA_STREAM_FAILED))
             throw MediaError("no sound server");
+        // Still being reached: a server that is slow to answer is not a
+        // broken one, and start() lets the cue wait for it.
         if (std::chrono::steady_clock::now() >= deadline)
-            throw MediaError("the sound server did not answer in time");
+            return;
         pa_threaded_mainloop_unlock(m_loop);
         std::this_thread::sleep_for(ReadyPoll);
         pa_threaded_mainloop_lock(m_loop);
@@ -221,9 +226,19 @@ void PulseOutput::start(std::shared_ptr<SoundFile> sound)
     if (!m_loop)
         return;
     Locked lock(m_loop);
-    if (!streamReady())
-        return;
     ++m_cue;
+    m_late.reset();
+    if (streamReady()) {
+        play(std::move(sound));
+        return;
+    }
+    // The stream comes up on libpulse's thread; the cue goes with it if in time.
+    m_late = std::move(sound);
+    m_lateUntil = m_clock.elapsed() + LateCueLimitMs;
+}
+
+void PulseOutput::play(std::shared_ptr<SoundFile> sound)
+{
     // Every cue asks the server for one answer, so a server that hangs shows at the next cue.
     expectAnswer();
     // Cut what is still playing: the new cue starts where the server reads now.
@@ -246,6 +261,14 @@ void PulseOutput::start(std::shared_ptr<SoundFile> sound)
     }
 }
 
+void PulseOutput::playLateCue()
+{
+    std::shared_ptr<SoundFile> late = std::move(m_late);
+    m_late.reset();
+    if (late && m_clock.elapsed() <= m_lateUntil)
+        play(std::move(late));
+}
+
 void PulseOutput::stop()
 {
     if (!m_loop)
@@ -253,6 +276,7 @@ void PulseOutput::stop()
     Locked lock(m_loop);
     ++m_cue;
     m_sound.reset();
+    m_late.reset();
     if (!m_playing || !streamReady())
         return;
     dropOperation(pa_stream_flush(m_stream, nullptr, nullptr));
@@ -331,10 +355,18 @@ void PulseOutput::onContextState(pa_context *context, void *self)
 void PulseOutput::onStreamState(pa_stream *stream, void *self)
 {
     auto *out = static_cast<PulseOutput *>(self);
-    // A stream the server dropped (its sink gone, say) is made again.
-    if (pa_stream_get_state(stream) == PA_STREAM_FAILED
-        && pa_context_get_state(out->m_context) == PA_CONTEXT_READY)
-        out->retryLater();
+    switch (pa_stream_get_state(stream)) {
+    case PA_STREAM_READY:
+        out->playLateCue();
+        break;
+    case PA_STREAM_FAILED:
+        // A stream the server dropped (its sink gone, say) is made again.
+        if (pa_context_get_state(out->m_context) == PA_CONTEXT_READY)
+            out->retryLater();
+        break;
+    default:
+        break;
+    }
 }
 
 void PulseOutput::onWritable(pa_stream *, size_t bytes, void *self)

@@ -16,8 +16,10 @@ struct pa_time_event;
 // Plays cues on one stream of the PulseAudio server (or PipeWire's), set up
 // ahead and kept corked between cues, so a cue starts without a round trip.
 // libpulse's own thread talks to the server; the game's thread never waits
-// for it beyond a few milliseconds. A server that goes away is looked for
-// again every half second, so sound comes back when a new one starts.
+// for it beyond a few milliseconds. A cue asked for while the server is still
+// being reached plays when the stream comes up, if that is soon enough. A
+// server that goes away is looked for again every half second, so sound comes
+// back when a new one starts.
 class PulseOutput final : public AudioOutput
 {
 public:
@@ -38,6 +40,8 @@ private:
     void schedule(pa_time_event *&timer, pa_usec_t delay, pa_time_event_cb_t callback);
     bool streamReady() const;
     bool serverGone() const;
+    void play(std::shared_ptr<SoundFile> sound);
+    void playLateCue();
     void feed(size_t bytes, pa_seek_mode_t from);
     void finish();
     void corkLater();
@@ -56,6 +60,8 @@ private:
     pa_time_event *m_cork = nullptr;
 
     std::shared_ptr<SoundFile> m_sound; // the cue being read into the stream
+    std::shared_ptr<SoundFile> m_late;  // a cue waiting for the stream to come up
+    qint64 m_lateUntil = 0;
     std::vector<float> m_buffer;
     unsigned m_rate = 0;                // the stream's rate now
     bool m_playing = false;             // uncorked, with a cue or its tail in the server

@@ -168,6 +168,32 @@ class SoundServer(E2ETest):
         self.assertGreater(wav_peak(self.heard), HEARD, "the star cue is heard once the server answers")
         self.assertTrue(game.alive())
 
+    def test_server_slow_at_start_is_not_broken(self):
+        # A desktop session still coming up, PipeWire restarting, a headset
+        # waking: the server answers only a while after the game started. The
+        # face cues of the first ticks are asked for meanwhile.
+        for held in (1.0, 2.5):
+            with self.subTest(held=held):
+                exe = self.desktop.install_game(EXE)
+                step(f"holding the sound server (SIGSTOP) for {held} s while the game starts")
+                self.desktop.pause_sound_server()
+                started = time.monotonic()
+                try:
+                    game = self.desktop.start_game(exe)
+                    self.addCleanup(game.quit)
+                    game.layout()
+                    # The point of the wait: the server stays silent this long.
+                    time.sleep(max(0.0, started + held - time.monotonic()))
+                finally:
+                    self.desktop.pause_sound_server(False)
+                self.wait_for_stream()
+                pilot = Pilot(game)
+                with self.listening(f"held-{held}"):
+                    pilot.catch_star()
+                self.assertGreater(wav_peak(self.heard), HEARD, "the star cue is heard once the server answers")
+                self.assertEqual(game.title(), TITLE, "a server slow to answer counts as a broken one")
+                game.quit()
+
     def test_cue_shorter_than_the_server_buffer_is_heard_whole(self):
         # The craft starts on the face: the first clock ticks play Buzka.wav.
         with self.listening("short"):
