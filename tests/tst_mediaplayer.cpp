@@ -1,11 +1,17 @@
 #include "kit/MediaPlayer.h"
+#include "kit/PulseOutput.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sndfile.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <vector>
@@ -50,7 +56,7 @@ private:
 
 // Channel c of frame i of the test signal: a slow sine per channel, each
 // channel at its own pitch and sign, well inside -1 … 1.
-float signal(qint64 i, int c)
+float testSignal(qint64 i, int c)
 {
     return float((c % 2 ? -0.4 : 0.4) * std::sin(double(i) * 0.02 * (1 + c % 3)));
 }
@@ -68,9 +74,23 @@ bool writeSound(const QString &path, int format, int channels, int rate, qint64 
     std::vector<float> samples(size_t(frames * channels));
     for (qint64 i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
-            samples[size_t(i * channels + c)] = signal(i, c);
+            samples[size_t(i * channels + c)] = testSignal(i, c);
     const bool whole = sf_writef_float(file, samples.data(), frames) == frames;
     return sf_close(file) == 0 && whole;
+}
+
+// Opens and plays the player's file. Returns the error's text, empty when the
+// cue went to the output, so a refused file fails its own row with the reason
+// instead of ending the test program there.
+QString playCue(MediaPlayer &player)
+{
+    try {
+        player.open();
+        player.play();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -95,6 +115,8 @@ private slots:
     void fileChangedBetweenCues_data();
     void fileChangedBetweenCues();
     void longFileKeepsItsLength();
+    void soundServers_data();
+    void soundServers();
 
 private:
     QTemporaryDir m_dir;
@@ -141,8 +163,7 @@ void TestMediaPlayer::playsWhatLibsndfileReads()
     OutputLog log;
     MediaPlayer player(std::make_unique<FakeOutput>(&log));
     player.setFileName(file);
-    player.open();
-    player.play();
+    QCOMPARE(playCue(player), QString());
 
     QCOMPARE(log.calls, (QStringList{"stop", "open", "stop", "start"}));
     QCOMPARE(log.rates, QList<int>{rate});
@@ -158,8 +179,8 @@ void TestMediaPlayer::playsWhatLibsndfileReads()
         if (tolerance < 0)
             continue;
         // Mono goes to both sides; stereo keeps its sides apart.
-        const float wantRight = signal(i, channels == 1 ? 0 : 1);
-        QVERIFY2(std::abs(left - signal(i, 0)) <= tolerance && std::abs(right - wantRight) <= tolerance,
+        const float wantRight = testSignal(i, channels == 1 ? 0 : 1);
+        QVERIFY2(std::abs(left - testSignal(i, 0)) <= tolerance && std::abs(right - wantRight) <= tolerance,
                  qPrintable(QStringLiteral("frame %1: %2, %3").arg(i).arg(left).arg(right)));
     }
     if (channels <= 2) {
@@ -169,10 +190,10 @@ void TestMediaPlayer::playsWhatLibsndfileReads()
     }
     // More channels: the first two stay apart as left and right (the others
     // go into both alike), so left minus right follows them at one scale.
-    const double scale = (out[2 * 10] - out[2 * 10 + 1]) / (signal(10, 0) - signal(10, 1));
+    const double scale = (out[2 * 10] - out[2 * 10 + 1]) / (testSignal(10, 0) - testSignal(10, 1));
     QVERIFY(scale > 0.1 && scale <= 1);
     for (qint64 i = 0; i < Frames; ++i)
-        QVERIFY(std::abs(out[size_t(2 * i)] - out[size_t(2 * i + 1)] - scale * (signal(i, 0) - signal(i, 1))) < 1e-4);
+        QVERIFY(std::abs(out[size_t(2 * i)] - out[size_t(2 * i + 1)] - scale * (testSignal(i, 0) - testSignal(i, 1))) < 1e-4);
 }
 
 void TestMediaPlayer::refusedFiles_data()
@@ -212,8 +233,7 @@ void TestMediaPlayer::refusedFiles()
     OutputLog log;
     MediaPlayer player(std::make_unique<FakeOutput>(&log));
     player.setFileName(good);
-    player.open();
-    player.play();
+    QCOMPARE(playCue(player), QString());
     log.calls.clear();
 
     player.setFileName(bad);
@@ -237,8 +257,7 @@ void TestMediaPlayer::outputRefusing()
 
     // The output comes back: the next cue plays.
     log.refuse = false;
-    player.open();
-    player.play();
+    QCOMPARE(playCue(player), QString());
     QCOMPARE(log.calls.count("start"), 1);
 }
 
@@ -284,13 +303,11 @@ void TestMediaPlayer::fileChangedBetweenCues()
     OutputLog log;
     MediaPlayer player(std::make_unique<FakeOutput>(&log));
     player.setFileName(file);
-    player.open();
-    player.play();
+    QCOMPARE(playCue(player), QString());
 
     QVERIFY(writeSound(file, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, secondRate, 500));
     QVERIFY(setTime(sameTime ? firstTime : firstTime.addSecs(10)));
-    player.open();
-    player.play();
+    QCOMPARE(playCue(player), QString());
     QCOMPARE(log.rates, (QList<int>{22050, secondRate}));
 
     QVERIFY(QFile::remove(file));
@@ -318,6 +335,67 @@ void TestMediaPlayer::longFileKeepsItsLength()
     QCOMPARE(sound.sampleRate(), int(Rate));
     std::vector<float> chunk(2 * 512);
     QCOMPARE(sound.readStereo(chunk.data(), 512), 512);
+}
+
+void TestMediaPlayer::soundServers_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("no socket") << "missing" << true;
+    QTest::newRow("a socket nobody listens on") << "bound" << true;
+    // The kernel takes the connection; nothing reads what libpulse sends.
+    QTest::newRow("a server that has not answered yet") << "silent" << false;
+}
+
+void TestMediaPlayer::soundServers()
+{
+    QFETCH(QString, server);
+    QFETCH(bool, refused);
+
+    const QString good = path(QStringLiteral("good.wav"));
+    QVERIFY(writeSound(good, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 100));
+    const QByteArray socketPath = QFile::encodeName(path(server + QStringLiteral(".socket")));
+    QFile::remove(QFile::decodeName(socketPath));
+    int fd = -1;
+    if (server != "missing") {
+        fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(socketPath.size()) < sizeof address.sun_path);
+        qstrcpy(address.sun_path, socketPath.constData());
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        if (server == "silent")
+            QCOMPARE(::listen(fd, 4), 0);
+    }
+    const auto closeSocket = qScopeGuard([fd] {
+        if (fd >= 0)
+            ::close(fd);
+    });
+    qputenv("PULSE_SERVER", "unix:" + socketPath);
+    qputenv("PULSE_COOKIE", QFile::encodeName(path(QStringLiteral("cookie"))));
+
+    PulseOutput output;
+    auto sound = std::make_shared<SoundFile>(good);
+    for (int cue = 0; cue < 2; ++cue) {
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        try {
+            output.open(*sound);
+            output.start(sound);
+        } catch (const MediaError &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        const qint64 took = clock.elapsed();
+        QVERIFY2(error.isEmpty() != refused,
+                 qPrintable(QStringLiteral("cue %1: %2").arg(cue).arg(error.isEmpty() ? "taken" : error)));
+        // The game's thread never waits on the server: no server turns the
+        // caption at once, and a slow one leaves the cue waiting for it. The
+        // bound is far above either, and far below a wait for the server.
+        QVERIFY2(took < 500, qPrintable(QStringLiteral("cue %1 took %2 ms").arg(cue).arg(took)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMediaPlayer)
