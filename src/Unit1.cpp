@@ -81,9 +81,13 @@ constexpr int FaceOffset = 25;
 
 // A cloud picture larger than Qt's image reader would allocate (256 MB by
 // default, 8192 × 8192 at four bytes a pixel) is refused rather than decoded.
+// Qt reads a limit of 0 as none at all; the game keeps the default ceiling then.
+constexpr int DefaultAllocationLimitMb = 256;
+
 qint64 maxCloudPixels()
 {
-    return qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4;
+    const int limitMb = QImageReader::allocationLimit();
+    return qint64(limitMb > 0 ? limitMb : DefaultAllocationLimitMb) * 1024 * 1024 / 4;
 }
 
 const QColor clSilver(192, 192, 192);

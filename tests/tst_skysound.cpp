@@ -6,6 +6,8 @@
 #include "kit/StretchedImage.h"
 
 #include <QDir>
+#include <QImageReader>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QTest>
 #include <QtEndian>
@@ -24,6 +26,8 @@ private slots:
     void startWithTheSackUpLoadsTheClouds();
     void passedRoundKeepsTheCloudsTillTheNextReload();
     void cloudsAreReadAfreshEachTime();
+    void cloudPictureCeiling_data();
+    void cloudPictureCeiling();
 
     void cueFiles_data();
     void cueFiles();
@@ -180,6 +184,40 @@ void TestSkySound::cloudsAreReadAfreshEachTime()
     LoadSky();
     QCOMPARE(Form1->Image1->picture().size(), QSize(8, 4));
     QVERIFY(Form1->Image1->picture() != first);
+}
+
+void TestSkySound::cloudPictureCeiling_data()
+{
+    QTest::addColumn<int>("qtLimitMb");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("clouds");
+
+    // Valid one-bit pictures, cheap to decode, either side of 8192 × 8192
+    // pixels (Qt's 256 MB at four bytes a pixel). Qt reads a limit of 0 as none.
+    for (const int limit : {256, 0}) {
+        QTest::addRow("Qt's limit %d MB, 8000 x 8000", limit) << limit << QSize(8000, 8000) << true;
+        QTest::addRow("Qt's limit %d MB, 9000 x 8000", limit) << limit << QSize(9000, 8000) << false;
+    }
+}
+
+void TestSkySound::cloudPictureCeiling()
+{
+    QFETCH(int, qtLimitMb);
+    QFETCH(QSize, size);
+    QFETCH(bool, clouds);
+
+    const int qtDefault = QImageReader::allocationLimit();
+    const auto restore = qScopeGuard([qtDefault] { QImageReader::setAllocationLimit(qtDefault); });
+    QImageReader::setAllocationLimit(qtLimitMb);
+    QImage picture(size, QImage::Format_Mono);
+    picture.fill(1);
+    QVERIFY(picture.save(m_data->path(QStringLiteral("Chmury.bmp")), "BMP"));
+
+    Form1->Image3->show();
+    LoadSky();
+    QCOMPARE(!isNight(), clouds);
+    if (clouds)
+        QCOMPARE(Form1->Image1->picture().size(), size);
 }
 
 void TestSkySound::cueFiles_data()
