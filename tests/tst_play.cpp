@@ -32,6 +32,8 @@ private slots:
     void scoreIsReadFromTheLabel();
     void noCatchAwayFromTheStar();
     void announcementsKeepTheirText();
+    void timeWarnings_data();
+    void timeWarnings();
 
     void roundClock_data();
     void roundClock();
@@ -63,6 +65,19 @@ void setScore(int score)
 void tick()
 {
     Form1->Timer1Timer(Form1->Timer1);
+}
+
+// What the announcements say now, in the order of their notices' texts.
+QStringList announced()
+{
+    QStringList said;
+    for (Notice *notice : Form1->findChildren<Notice *>()) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(notice);
+        if (face && !face->text(QAccessible::Name).isEmpty())
+            said.append(face->text(QAccessible::Name));
+    }
+    said.sort();
+    return said;
 }
 
 // Keeps the craft away from the face so the clock runs without a bonus.
@@ -230,6 +245,34 @@ void TestPlay::announcementsKeepTheirText()
     }
     read.sort();
     QCOMPARE(read, (QStringList{"10 seconds left", "Star caught, score 1 of 20"}));
+}
+
+void TestPlay::timeWarnings_data()
+{
+    QTest::addColumn<bool>("turbo");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QStringList>("heard");
+
+    // A tick every 600 ms takes one step, two in Turbo, and the round ends at 1.
+    QTest::newRow("normal, 18 to 17") << false << 18 << QStringList{"10 seconds left"};
+    QTest::newRow("normal, 17 to 16") << false << 17 << QStringList{};
+    QTest::newRow("normal, 10 to 9") << false << 10 << QStringList{"5 seconds left"};
+    QTest::newRow("turbo, 34 to 32") << true << 34 << QStringList{"10 seconds left"};
+    QTest::newRow("turbo, 18 to 16") << true << 18 << QStringList{"5 seconds left"};
+    QTest::newRow("turbo, 20 to 18") << true << 20 << QStringList{};
+}
+
+void TestPlay::timeWarnings()
+{
+    QFETCH(bool, turbo);
+    QFETCH(int, start);
+    QFETCH(QStringList, heard);
+
+    craftAwayFromFace();
+    OpcjeForm->RadioGroup3->setItemIndex(turbo ? 1 : 0);
+    Form1->ProgressBar1->setPosition(start);
+    tick();
+    QCOMPARE(announced(), heard);
 }
 
 void TestPlay::roundClock_data()
