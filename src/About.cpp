@@ -77,7 +77,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     Label2 = placeLabel(new QLabel(QStringLiteral("Freeware"), Panel1), {168, 80});
     Copyright = placeLabel(new QLabel(QStringLiteral("Copyright"), Panel1), {8, 113});
     Label3 = placeLabel(new QLabel(QStringLiteral("© ") + QLatin1String(GameInfo::Studio), Panel1), {58, 113});
-    Comments = new QLabel(QLatin1String(GameInfo::Studio), Panel1);
+    Comments = new QLabel(QString::fromUtf8(GameInfo::Author), Panel1);
     Comments->setFont(pixelFont(19));
     Comments->setWordWrap(true);
     Comments->setGeometry(8, 128, 151, 24);

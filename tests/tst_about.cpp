@@ -1,6 +1,7 @@
 #include "FormFixture.h"
 
 #include "About.h"
+#include "GameInfo.h"
 #include "Rekl.h"
 #include "kit/ClickLabel.h"
 #include "kit/MetafileView.h"
@@ -146,7 +147,8 @@ void TestAbout::aboutLabels_data()
     QTest::newRow("Label2") << "Label2" << "Freeware" << QPoint(168, 80) << 0;
     QTest::newRow("Copyright") << "Copyright" << "" << QPoint(8, 113) << 0;
     QTest::newRow("Label3") << "Label3" << "" << QPoint(58, 113) << 0;
-    QTest::newRow("Comments") << "Comments" << "" << QPoint(8, 128) << 19;
+    // The author, a person, under the studio's copyright.
+    QTest::newRow("Comments") << "Comments" << QString::fromUtf8(GameInfo::Author) << QPoint(8, 128) << 19;
     QTest::newRow("Label6") << "Label6" << "e-mail:" << QPoint(8, 153) << 0;
     QTest::newRow("Label7") << "Label7" << "" << QPoint(42, 153) << 11;
     QTest::newRow("Label8") << "Label8" << "" << QPoint(8, 173) << 11;
