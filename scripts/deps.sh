@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ ninja-build pkg-config
-  qt6-base-dev libsndfile1-dev libpulse-dev libxcb1-dev
+  qt6-base-dev libsndfile1-dev libpulse-dev libxcb1-dev libxcb-xkb-dev libsdl2-dev
   fonts-dejavu-core
 )
 if [ "${1:-}" = "--tests" ]; then

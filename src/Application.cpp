@@ -5,11 +5,44 @@
 #include "Opis.h"
 #include "Rekl.h"
 #include "Unit1.h"
+#include "kit/ClickLabel.h"
+#include "kit/DesktopPlatform.h"
+#include "kit/Gamepads.h"
 #include "kit/MediaPlayer.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QKeyEvent>
 #include <QTimer>
+
+namespace {
+
+// The main window has the keys, with no message, modal window or menu over it.
+bool playfieldHasTheKeys()
+{
+    return QApplication::activeWindow() == Form1 && !QApplication::activeModalWidget()
+        && !QApplication::activePopupWidget();
+}
+
+// Hands a key to the widget the keyboard's keys go to now. Menus stay the
+// keyboard's and the mouse's, and a game in the background hears nothing.
+void sendKey(QEvent::Type type, int key, bool autoRepeat = false)
+{
+    QWidget *window = QApplication::activeWindow();
+    if (!window || QApplication::activePopupWidget())
+        return;
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+void pressKey(int key)
+{
+    sendKey(QEvent::KeyPress, key);
+    sendKey(QEvent::KeyRelease, key);
+}
+
+} // namespace
 
 void CreateForms()
 {
@@ -35,6 +68,34 @@ void StartGame()
 
     CreateForms();
     Form1->show();
+
+    // Pads are looked for once the event loop runs, off the first frame's way.
+    auto *pads = new Gamepads(Form1);
+    ConnectGamepads(pads);
+    QTimer::singleShot(0, pads, [pads] {
+        const DesktopPlatform::KeyRepeat repeat = DesktopPlatform::keyRepeat();
+        pads->setRepeat(repeat.delayMs, repeat.intervalMs);
+        pads->start();
+    });
+}
+
+void ConnectGamepads(Gamepads *pads)
+{
+    QObject::connect(pads, &Gamepads::steered, pads, [](int key, bool autoRepeat) {
+        sendKey(QEvent::KeyPress, key, autoRepeat);
+    });
+    QObject::connect(pads, &Gamepads::released, pads, [](int key) { sendKey(QEvent::KeyRelease, key); });
+    QObject::connect(pads, &Gamepads::pressed, pads, [](Gamepads::Button button) {
+        if (playfieldHasTheKeys()) {
+            if (button != Gamepads::Button::East)
+                Form1->Label1Click(Form1->Label1);
+            return;
+        }
+        if (button == Gamepads::Button::South)
+            pressKey(Qt::Key_Return);
+        else if (button == Gamepads::Button::East)
+            pressKey(Qt::Key_Escape);
+    });
 }
 
 void DestroyForms()

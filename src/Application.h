@@ -9,3 +9,10 @@ void CreateForms();
 void StartGame();
 // Destroys them again, side windows first.
 void DestroyForms();
+
+class Gamepads;
+// Lets the pads do what the keys do where the keyboard's keys go now: on the
+// playfield a direction steers as an arrow key, and A or Start starts a round
+// as START does; in a message or a side window a direction is an arrow key, A
+// is Enter and B is Escape.
+void ConnectGamepads(Gamepads *pads);

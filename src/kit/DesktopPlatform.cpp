@@ -1,8 +1,14 @@
 #include "DesktopPlatform.h"
 
 #include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
+// The XKB header names a field `explicit`, which C++ reserves.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 
 namespace DesktopPlatform {
 namespace {
@@ -54,6 +60,27 @@ bool isWayland()
 {
     static const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     return wayland;
+}
+
+KeyRepeat keyRepeat()
+{
+    KeyRepeat repeat;
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11)
+        return repeat;
+    xcb_connection_t *connection = x11->connection();
+    xcb_xkb_use_extension_reply_t *use =
+        xcb_xkb_use_extension_reply(connection, xcb_xkb_use_extension(connection, 1, 0), nullptr);
+    const bool xkb = use && use->supported;
+    std::free(use);
+    if (!xkb)
+        return repeat;
+    xcb_xkb_get_controls_reply_t *controls =
+        xcb_xkb_get_controls_reply(connection, xcb_xkb_get_controls(connection, XCB_XKB_ID_USE_CORE_KBD), nullptr);
+    if (controls && controls->repeatDelay > 0 && controls->repeatInterval > 0)
+        repeat = {controls->repeatDelay, controls->repeatInterval};
+    std::free(controls);
+    return repeat;
 }
 
 } // namespace DesktopPlatform

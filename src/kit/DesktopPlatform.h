@@ -16,4 +16,14 @@ std::vector<char *> arguments(int argc, char **argv);
 // window's content when it is uncovered, and lets no client raise a window.
 bool isWayland();
 
+struct KeyRepeat
+{
+    int delayMs = 600;
+    int intervalMs = 40;
+};
+
+// How a held key repeats on this desktop: the X server's settings, or on
+// Wayland, where a client cannot ask, a common default.
+KeyRepeat keyRepeat();
+
 } // namespace DesktopPlatform
