@@ -1,11 +1,14 @@
 // Times key presses inside the running game (or the floor): from posting a
 // QKeyEvent to the main window until its frame has been painted, flushed and
-// taken in by the X server.
+// taken in by the X server. For the game, also d-pad presses on a virtual
+// pad: from the press until the same, read as the game reads a pad that wakes it.
 #include "FloorWindow.h"
 #include "Application.h"
 #include "Unit1.h"
 #include "GameRules.h"
 #include "kit/AnimatedImage.h"
+#include "kit/Gamepads.h"
+#include "VirtualPad.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -105,6 +108,27 @@ qint64 timedPress(QWidget *window, int key)
     }
     syncX();
     return clock.nsecsElapsed();
+}
+
+// Waits for the frame after `before` and returns the nanoseconds since clock started.
+qint64 untilFlushed(const QElapsedTimer &clock, int before)
+{
+    BenchApplication *app = benchApp();
+    while (app->frames == before) {
+        QCoreApplication::processEvents();
+        if (clock.nsecsElapsed() > FrameTimeoutNs) {
+            std::fprintf(stderr, "a pad press painted no frame within %lld ms\n",
+                         static_cast<long long>(FrameTimeoutNs / 1'000'000));
+            std::exit(1);
+        }
+    }
+    syncX();
+    return clock.nsecsElapsed();
+}
+
+SDL_GameControllerButton dpadFor(int key)
+{
+    return key == Qt::Key_Right ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT : SDL_CONTROLLER_BUTTON_DPAD_LEFT;
 }
 
 // What the bench needs to know about the program under test.
@@ -218,6 +242,7 @@ struct Options
     int cloud = 1000;
     int wide = 1000;
     int switching = 200;
+    int pad = 10000;
     int warmup = 200;
 };
 
@@ -252,6 +277,26 @@ std::vector<qint64> runPlain(Target &target, int count)
     QWidget *window = target.window();
     for (int i = 0; i < count; ++i)
         samples.push_back(timedPress(window, target.plainKey()));
+    return samples;
+}
+
+// D-pad presses on a virtual pad, walking as the plain presses do; each is
+// let go, untimed, before the next.
+std::vector<qint64> runPad(Target &target, Gamepads &pads, VirtualPad &pad, int count)
+{
+    std::vector<qint64> samples;
+    samples.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const SDL_GameControllerButton button = dpadFor(target.plainKey());
+        const int before = benchApp()->frames;
+        QElapsedTimer clock;
+        clock.start();
+        pad.button(button, true);
+        pads.poll();
+        samples.push_back(untilFlushed(clock, before));
+        pad.button(button, false);
+        pads.poll();
+    }
     return samples;
 }
 
@@ -300,6 +345,9 @@ bool parse(int argc, char **argv, Options &o)
         } else if (a == "--switch") {
             if (!number(o.switching))
                 return false;
+        } else if (a == "--pad") {
+            if (!number(o.pad))
+                return false;
         } else if (a == "--warmup") {
             if (!number(o.warmup))
                 return false;
@@ -331,7 +379,7 @@ int measure(int argc, char *argv[])
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: %s game|floor [--plain N] [--catching N] [--cloud N] [--wide N] [--switch N] [--warmup N]\n",
+                     "usage: %s game|floor [--plain N] [--catching N] [--cloud N] [--wide N] [--switch N] [--pad N] [--warmup N]\n",
                      argv[0]);
         return 2;
     }
@@ -369,6 +417,24 @@ int measure(int argc, char *argv[])
         return 1;
     }
     report("plain", std::move(plain));
+
+    // D-pad presses, through the game's own pads.
+    auto *pads = target->window()->findChild<Gamepads *>();
+    if (!o.floor && o.pad > 0 && pads && pads->start()) {
+        VirtualPad pad;
+        pads->poll();
+        if (!pad.attached() || pads->count() != 1) {
+            std::fprintf(stderr, "the virtual pad did not attach\n");
+            return 1;
+        }
+        runPad(*target, *pads, pad, o.warmup);
+        auto pressed = runPad(*target, *pads, pad, o.pad);
+        if (target->caught() != caughtBefore) {
+            std::fprintf(stderr, "a pad press caught the star\n");
+            return 1;
+        }
+        report("pad", std::move(pressed));
+    }
 
     // Catching presses: night sky, cloud sky, night sky after a trail across
     // the whole reachable field, and the sky changing at every catch.

@@ -51,7 +51,7 @@ def main():
     machine = dict(line.split(" ", 1) for line in (results / "machine").read_text().splitlines() if " " in line)
     rows = []
 
-    def add(label, game, floor, digits, target=None, ratio_limit=None, limit=None):
+    def add(label, game, floor, digits, target=None, ratio_limit=None, limit=None, over_limit=None):
         game_text, game_med = summary(game, digits)
         floor_text, floor_med = summary(floor, digits)
         ratio = f"{game_med / floor_med:.2f}×" if game_med is not None and floor_med else "—"
@@ -60,6 +60,8 @@ def main():
             verdict = "holds" if game_med / floor_med <= ratio_limit else "MISSED"
         if limit is not None and game_med is not None:
             verdict = "holds" if game_med < limit else "MISSED"
+        if over_limit is not None and game_med is not None and floor_med is not None:
+            verdict = "holds" if game_med - floor_med <= over_limit else "MISSED"
         rows.append((label, game_text, floor_text, ratio, target or "", verdict))
 
     start_g, start_f = records(results / "startup.game"), records(results / "startup.floor")
@@ -88,6 +90,9 @@ def main():
         3, "< 0.2 ms", limit=0.2)
     add("plain key press, p99 (ms)", values(keys_g, "p99_ms", "plain"), values(keys_f, "p99_ms", "plain"),
         3, "< 1 ms", limit=1.0)
+    # The pad's own floor is the key press it stands for, in the same game.
+    add("d-pad press against the key press, median (ms)", values(keys_g, "median_ms", "pad"),
+        values(keys_g, "median_ms", "plain"), 3, "≤ key + 0.2 ms", over_limit=0.2)
     for name, what in (("catching", "catching press"), ("catching_cloud", "catch, cloud sky"),
                        ("catching_wide", "catch after a wide trail"),
                        ("catching_switch", "catch changing the sky")):

@@ -150,7 +150,7 @@ if part keys; then
   echo "key presses: $key_runs runs each" >&2
   for _ in $(seq "$key_runs"); do
     "$keybench" game --plain "$presses" --catching "$catches" --cloud "$cloud_catches" --wide "$cloud_catches" \
-      --switch "$switch_catches" >>"$results/keys.game"
+      --switch "$switch_catches" --pad "$presses" >>"$results/keys.game"
     "$keybench" floor --plain "$presses" --catching "$catches" >>"$results/keys.floor"
   done
 fi
@@ -169,7 +169,7 @@ if [ "$callgrind" = 1 ] && part callgrind; then
   done
   for target in game floor; do
     valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/cg.keys.$target.%p" \
-      "$keybench" "$target" --plain 1000 --catching 100 --cloud 0 --wide 0 --switch 0 --warmup 20 \
+      "$keybench" "$target" --plain 1000 --catching 100 --cloud 0 --wide 0 --switch 0 --pad 0 --warmup 20 \
       >/dev/null 2>"$work/cg.keys.$target.log"
     for dump in "$work/cg.keys.$target".*.*; do
       awk '/^desc: Trigger: Client Request:/ {phase=$5} /^totals:/ {if (phase) print phase "_ir=" $2}' \
