@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr int PadsStartMs = 500;
+
 // The main window has the keys, with no message, modal window or menu over it.
 bool playfieldHasTheKeys()
 {
@@ -69,10 +71,11 @@ void StartGame()
     CreateForms();
     Form1->show();
 
-    // Pads are looked for once the event loop runs, off the first frame's way.
+    // Pads are looked for a moment after the window shows: starting SDL costs
+    // a few milliseconds the first frame need not wait for.
     auto *pads = new Gamepads(Form1);
     ConnectGamepads(pads);
-    QTimer::singleShot(0, pads, [pads] {
+    QTimer::singleShot(PadsStartMs, pads, [pads] {
         const DesktopPlatform::KeyRepeat repeat = DesktopPlatform::keyRepeat();
         pads->setRepeat(repeat.delayMs, repeat.intervalMs);
         pads->start();
