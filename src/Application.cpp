@@ -4,6 +4,7 @@
 #include "Opcje.h"
 #include "Opis.h"
 #include "Rekl.h"
+#include "Translations.h"
 #include "Unit1.h"
 #include "kit/MediaPlayer.h"
 
@@ -33,6 +34,7 @@ void StartGame()
     font.setPixelSize(11);
     QApplication::setFont(font);
 
+    Translations::install();
     CreateForms();
     Form1->show();
 }
