@@ -39,6 +39,13 @@ TShape *makeShape(const QRect &place, QWidget *parent)
     return shape;
 }
 
+// The goal picture's sum, after the sacks.
+QString goalCaption(int goal)
+{
+    //: The goal picture's sum: the stars to catch.
+    return TOpcjeForm::tr("= %1").arg(goal);
+}
+
 // Sets StarGoal from the chosen level; no choice leaves it as it is.
 void takeLevel(const RadioGroup *group)
 {
@@ -83,12 +90,13 @@ TOpcjeForm::TOpcjeForm(QWidget *parent)
     RadioGroup1->setToolTip(tr("Zaznacz stopień trudności"));
     RadioGroup1->installEventFilter(this);
     connect(RadioGroup1, &RadioGroup::clicked, this, [this] { RadioGroup1Click(RadioGroup1); });
-    Label2 = placeLabel(QStringLiteral("2 x"), {118, 47}, 23, TabSheet1);
+    //: The goal picture: "2 x", a sack, "= 20" (two sacks make the goal).
+    Label2 = placeLabel(tr("2 x"), {118, 47}, 23, TabSheet1);
     Image1 = new PixelImage(TabSheet1);
     Image1->setPixmap(QPixmap(QStringLiteral(":/Worek.bmp")));
     Image1->move(159, 31);
     Image1->adjustSize();
-    Label1 = placeLabel(QStringLiteral("= 20"), {197, 46}, 23, TabSheet1);
+    Label1 = placeLabel(goalCaption(LevelGoals[0]), {197, 46}, 23, TabSheet1);
 
     TabSheet2 = new QWidget;
     //: A page of the options: the craft's shape.
@@ -144,7 +152,7 @@ void TOpcjeForm::fitCaptions()
 void TOpcjeForm::RadioGroup1Click(QObject *)
 {
     takeLevel(RadioGroup1);
-    Label1->setText(QStringLiteral("= ") + QString::number(StarGoal));
+    Label1->setText(goalCaption(StarGoal));
     Label1->adjustSize();
 }
 

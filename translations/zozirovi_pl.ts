@@ -386,6 +386,16 @@
             <numerusform>Cel: %n gwiazd, dwa worki po %1</numerusform>
         </translation>
     </message>
+    <message>
+        <source>= %1</source>
+        <extracomment>The goal picture&apos;s sum: the stars to catch.</extracomment>
+        <translation>= %1</translation>
+    </message>
+    <message>
+        <source>2 x</source>
+        <extracomment>The goal picture: &quot;2 x&quot;, a sack, &quot;= 20&quot; (two sacks make the goal).</extracomment>
+        <translation>2 x</translation>
+    </message>
 </context>
 <context>
     <name>TOpisForm</name>
