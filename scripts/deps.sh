@@ -6,7 +6,11 @@ set -euo pipefail
 packages=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev libsndfile1-dev libpulse-dev libxcb1-dev libxcb-xkb-dev libsdl2-dev
+  # lupdate and lrelease, and CMake's package for them (translations/*.ts).
+  qt6-tools-dev qt6-l10n-tools
   fonts-dejavu-core
+  # Qt's own texts (message box buttons, a text box's menu) in the player's language.
+  qt6-translations-l10n
 )
 if [ "${1:-}" = "--tests" ]; then
   packages+=(

@@ -56,7 +56,7 @@ QIcon transparentGlyph(const QString &path)
 
 TAboutBox::TAboutBox(QWidget *parent)
     // No system menu and no close box: the way out is "Advertising".
-    : SideWindow(QStringLiteral("About"), ClientSize, CloseBox::None, parent)
+    : SideWindow(tr("About"), ClientSize, CloseBox::None, parent)
 {
 
     Panel1 = new QFrame(this);
@@ -71,35 +71,41 @@ TAboutBox::TAboutBox(QWidget *parent)
             ProgramIcon->setMetafile(*rocket);
     }
 
-    ProductName = placeLabel(new QLabel(QStringLiteral("Game:"), Panel1), {168, 16});
-    Label1 = placeLabel(new QLabel(QStringLiteral("Zozirovi"), Panel1), {168, 32}, 16);
-    Version = placeLabel(new QLabel(QStringLiteral("Version ") + QLatin1String(GameInfo::Version), Panel1), {168, 64});
-    Label2 = placeLabel(new QLabel(QStringLiteral("Freeware"), Panel1), {168, 80});
-    Copyright = placeLabel(new QLabel(QStringLiteral("Copyright"), Panel1), {8, 113});
+    ProductName = placeLabel(new QLabel(tr("Game:"), Panel1), {168, 16});
+    //: The game's name.
+    Label1 = placeLabel(new QLabel(tr("Zozirovi"), Panel1), {168, 32}, 16);
+    Version = placeLabel(new QLabel(tr("Version %1").arg(QLatin1String(GameInfo::Version)), Panel1), {168, 64});
+    //: The game's licence: free of charge.
+    Label2 = placeLabel(new QLabel(tr("Freeware"), Panel1), {168, 80});
+    //: Before "© studio", in about 45 pixels.
+    Copyright = placeLabel(new QLabel(tr("Copyright"), Panel1), {8, 113});
     Label3 = placeLabel(new QLabel(QStringLiteral("© ") + QLatin1String(GameInfo::Studio), Panel1), {58, 113});
     Comments = new QLabel(QString::fromUtf8(GameInfo::Author), Panel1);
     Comments->setFont(pixelFont(19));
     Comments->setWordWrap(true);
     Comments->setGeometry(8, 128, 151, 24);
-    Label6 = placeLabel(new QLabel(QStringLiteral("e-mail:"), Panel1), {8, 153});
-    Label7 = makeLink(QLatin1String(GameInfo::StudioMail), {42, 153}, QStringLiteral("send me e-mail"), Panel1);
+    //: Before the studio's mail address, in about 30 pixels.
+    Label6 = placeLabel(new QLabel(tr("e-mail:"), Panel1), {8, 153});
+    Label7 = makeLink(QLatin1String(GameInfo::StudioMail), {42, 153}, tr("send me e-mail"), Panel1);
     connect(Label7, &ClickLabel::clicked, this, [this] { Label7Click(Label7); });
-    Label8 = makeLink(QLatin1String(GameInfo::StudioSite), {8, 173}, QStringLiteral("visit my site"), Panel1);
+    Label8 = makeLink(QLatin1String(GameInfo::StudioSite), {8, 173}, tr("visit my site"), Panel1);
     connect(Label8, &ClickLabel::clicked, this, [this] { Label8Click(Label8); });
-    Label5 = placeLabel(new QLabel(QStringLiteral("Polish version of this and othe games, you can download from:"),
-                                  Panel1),
-                       {8, 193});
+    //: Above the Polish site's address, on one line.
+    Label5 = placeLabel(new QLabel(tr("Polish version of this and othe games, you can download from:"), Panel1),
+                        {8, 193});
     Label4 = makeLink(QLatin1String(GameInfo::StudioPolishSite), {8, 208},
-                      QStringLiteral("Polska wersja tego i innych programow"), Panel1);
+                      //: The hint on the Polish site's address; written in Polish (the Polish
+                      //: version of this and other programs).
+                      tr("Polska wersja tego i innych programow"), Panel1);
     connect(Label4, &ClickLabel::clicked, this, [this] { Label4Click(Label4); });
 
-    BitBtn1 = new QPushButton(transparentGlyph(QStringLiteral(":/Oko.bmp")), QStringLiteral("Advertising"), this);
+    BitBtn1 = new QPushButton(transparentGlyph(QStringLiteral(":/Oko.bmp")), tr("Advertising"), this);
     BitBtn1->setIconSize(QSize(18, 17));
     BitBtn1->setGeometry(LeftPlace, 248, 83, 25);
-    BitBtn1->setToolTip(QStringLiteral("Look my advertising"));
+    BitBtn1->setToolTip(tr("Look my advertising"));
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(BitBtn1); });
 
-    BitBtn2 = new QPushButton(okGlyph(), QStringLiteral("OK"), this);
+    BitBtn2 = new QPushButton(okGlyph(), tr("OK"), this);
     BitBtn2->setGeometry(RightPlace, 248, 83, 25);
     BitBtn2->setDefault(true);
     connect(BitBtn2, &QPushButton::clicked, this, [this] {

@@ -4,6 +4,7 @@
 #include "Opcje.h"
 #include "Opis.h"
 #include "Rekl.h"
+#include "Translations.h"
 #include "Unit1.h"
 #include "kit/ClickLabel.h"
 #include "kit/DesktopPlatform.h"
@@ -68,6 +69,7 @@ void StartGame()
     font.setPixelSize(11);
     QApplication::setFont(font);
 
+    Translations::install();
     CreateForms();
     Form1->show();
 

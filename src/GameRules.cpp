@@ -1,6 +1,6 @@
 #include "GameRules.h"
 
-#include <QStringList>
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstdlib>
 
@@ -43,6 +43,27 @@ constexpr int TouchBelow = 10;
 
 // Placement draws in cells of this many pixels.
 constexpr int PlacementCell = 10;
+
+// Where the star is from the craft, by [left, in line, right][up, level, down]:
+// whole sentences, so a translation may order the parts as its language does.
+constexpr const char *WhereTheStarIs[3][3] = {
+    {
+        //: Where the star is from the craft, for a screen reader; px: pixels.
+        QT_TRANSLATE_NOOP("GameRules", "Star %1 px left, %2 px up"),
+        QT_TRANSLATE_NOOP("GameRules", "Star %1 px left"),
+        QT_TRANSLATE_NOOP("GameRules", "Star %1 px left, %2 px down"),
+    },
+    {
+        QT_TRANSLATE_NOOP("GameRules", "Star %1 px up"),
+        QT_TRANSLATE_NOOP("GameRules", "Star right at the craft"),
+        QT_TRANSLATE_NOOP("GameRules", "Star %1 px down"),
+    },
+    {
+        QT_TRANSLATE_NOOP("GameRules", "Star %1 px right, %2 px up"),
+        QT_TRANSLATE_NOOP("GameRules", "Star %1 px right"),
+        QT_TRANSLATE_NOOP("GameRules", "Star %1 px right, %2 px down"),
+    },
+};
 
 } // namespace
 
@@ -87,17 +108,15 @@ int timeWarning(int beforeMs, int afterMs)
 
 QString whereIsTheStar(Place craft, Place star)
 {
-    const auto along = [](int distance, const char *less, const char *more) {
-        return QStringLiteral("%1 px %2").arg(std::abs(distance)).arg(QLatin1String(distance < 0 ? less : more));
-    };
-    QStringList parts;
-    if (star.x != craft.x)
-        parts.append(along(star.x - craft.x, "left", "right"));
-    if (star.y != craft.y)
-        parts.append(along(star.y - craft.y, "up", "down"));
-    if (parts.isEmpty())
-        return QStringLiteral("Star right at the craft");
-    return QStringLiteral("Star ") + parts.join(QStringLiteral(", "));
+    const int right = star.x - craft.x;
+    const int down = star.y - craft.y;
+    const auto sign = [](int d) { return d < 0 ? 0 : d == 0 ? 1 : 2; };
+    QString said = QCoreApplication::translate("GameRules", WhereTheStarIs[sign(right)][sign(down)]);
+    if (right && down)
+        return said.arg(std::abs(right)).arg(std::abs(down));
+    if (right || down)
+        return said.arg(std::abs(right ? right : down));
+    return said;
 }
 
 } // namespace GameRules

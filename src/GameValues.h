@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QString>
 
 // Values the main window and the options window share, in one place.
@@ -19,7 +20,11 @@ inline constexpr int TurboStep = 15;
 inline const QColor clRed(255, 0, 0);
 
 // The main window's caption once a sound cue could not play.
-inline const QString SoundWarning =
-    QStringLiteral("Application not properly installed ! can not found *.wav file, sound is off");
+inline QString soundWarning()
+{
+    //: The main window's title once a sound file is missing or cannot play.
+    return QCoreApplication::translate("GameValues",
+                                       "Application not properly installed ! can not found *.wav file, sound is off");
+}
 
 } // namespace GameValues

@@ -39,6 +39,13 @@ TShape *makeShape(const QRect &place, QWidget *parent)
     return shape;
 }
 
+// The goal picture's sum, after the sacks.
+QString goalCaption(int goal)
+{
+    //: The goal picture's sum: the stars to catch.
+    return TOpcjeForm::tr("= %1").arg(goal);
+}
+
 // Sets StarGoal from the chosen level; no choice leaves it as it is.
 void takeLevel(const RadioGroup *group)
 {
@@ -50,14 +57,14 @@ void takeLevel(const RadioGroup *group)
 } // namespace
 
 TOpcjeForm::TOpcjeForm(QWidget *parent)
-    : SideWindow(QStringLiteral("Option"), ClientSize, CloseBox::Shown, parent)
+    : SideWindow(tr("Option"), ClientSize, CloseBox::Shown, parent)
 {
 
     Bevel1 = new QFrame(this);
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Bevel1->setGeometry(296, 32, 97, 41);
 
-    BitBtn1 = new QPushButton(okGlyph(), QStringLiteral("OK"), this);
+    BitBtn1 = new QPushButton(okGlyph(), tr("OK"), this);
     BitBtn1->setGeometry(304, 40, 83, 25);
     BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
@@ -70,51 +77,59 @@ TOpcjeForm::TOpcjeForm(QWidget *parent)
     PageControl1->setFont(pixelFont(13));
 
     TabSheet1 = new QWidget;
-    PageControl1->addTab(TabSheet1, QStringLiteral("Level"));
+    //: A page of the options, and the name of its group for a screen reader.
+    PageControl1->addTab(TabSheet1, tr("Level"));
     RadioGroup1 = new RadioGroup(QString(),
-                                 {QStringLiteral("Easy"), QStringLiteral("Medium"), QStringLiteral("Difficult")},
+                                 {tr("Easy"), tr("Medium"), tr("Difficult")},
                                  TabSheet1);
     RadioGroup1->setGeometry(5, -3, 97, 105);
     RadioGroup1->setFont(pixelFont(16));
     RadioGroup1->setItemIndex(0);
     // The Level page has its hints switched off: the group keeps its hint but never shows it.
-    RadioGroup1->setToolTip(QStringLiteral("Zaznacz stopień trudności"));
+    //: A hint the Level page never shows; written in Polish (Choose the level).
+    RadioGroup1->setToolTip(tr("Zaznacz stopień trudności"));
     RadioGroup1->installEventFilter(this);
     connect(RadioGroup1, &RadioGroup::clicked, this, [this] { RadioGroup1Click(RadioGroup1); });
-    Label2 = placeLabel(QStringLiteral("2 x"), {118, 47}, 23, TabSheet1);
+    //: The goal picture: "2 x", a sack, "= 20" (two sacks make the goal).
+    Label2 = placeLabel(tr("2 x"), {118, 47}, 23, TabSheet1);
     Image1 = new PixelImage(TabSheet1);
     Image1->setPixmap(QPixmap(QStringLiteral(":/Worek.bmp")));
     Image1->move(159, 31);
     Image1->adjustSize();
-    Label1 = placeLabel(QStringLiteral("= 20"), {197, 46}, 23, TabSheet1);
+    Label1 = placeLabel(goalCaption(LevelGoals[0]), {197, 46}, 23, TabSheet1);
 
     TabSheet2 = new QWidget;
-    PageControl1->addTab(TabSheet2, QStringLiteral("Shape"));
-    CheckBox1 = new QCheckBox(QStringLiteral("Your spacecraft is rectangular"), TabSheet2);
+    //: A page of the options: the craft's shape.
+    PageControl1->addTab(TabSheet2, tr("Shape"));
+    CheckBox1 = new QCheckBox(tr("Your spacecraft is rectangular"), TabSheet2);
     CheckBox1->setGeometry(14, 25, 201, 17);
     CheckBox1->setFont(pixelFont(13));
-    CheckBox1->setToolTip(QStringLiteral("Zmień kształt swojego pojazdu"));
+    //: Written in Polish (Change the shape of your craft).
+    CheckBox1->setToolTip(tr("Zmień kształt swojego pojazdu"));
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(CheckBox1); });
     Shape2 = makeShape({105, 64, 10, 10}, TabSheet2);
 
     TabSheet3 = new QWidget;
-    PageControl1->addTab(TabSheet3, QStringLiteral("Speed"));
-    RadioGroup3 = new RadioGroup(QStringLiteral("Your spacecraft"),
-                                 {QStringLiteral("Normal speed"), QStringLiteral("Turbo")}, TabSheet3);
+    //: A page of the options, and the name of its group for a screen reader.
+    PageControl1->addTab(TabSheet3, tr("Speed"));
+    //: The Speed page's group.
+    RadioGroup3 = new RadioGroup(tr("Your spacecraft"), {tr("Normal speed"), tr("Turbo")}, TabSheet3);
     RadioGroup3->setGeometry(16, 16, 185, 81);
     RadioGroup3->setFont(pixelFont(16));
     RadioGroup3->setItemIndex(0);
-    RadioGroup3->setToolTip(QStringLiteral("Zaznacz prędkość swojego pojazdu"));
+    //: Written in Polish (Choose the speed of your craft).
+    RadioGroup3->setToolTip(tr("Zaznacz prędkość swojego pojazdu"));
     connect(RadioGroup3, &RadioGroup::clicked, this, [this] { RadioGroup3Click(RadioGroup3); });
     Shape3 = makeShape({208, 48, 15, 15}, TabSheet3);
     Shape4 = makeShape({224, 48, 15, 15}, TabSheet3);
 
     // The groups say what they choose, the goal picture says the goal; the
     // shapes and the sums beside the picture repeat what is said already.
-    RadioGroup1->setAccessibleName(QStringLiteral("Level"));
-    RadioGroup3->setAccessibleName(QStringLiteral("Speed"));
+    RadioGroup1->setAccessibleName(tr("Level"));
+    RadioGroup3->setAccessibleName(tr("Speed"));
     Accessibility::describe(Image1, QAccessible::Graphic, [] {
-        return QStringLiteral("Goal: %1 stars, two sacks of %2").arg(StarGoal).arg(GameRules::halfGoal(StarGoal));
+        //: The goal picture for a screen reader: the stars to catch, and half of them in each sack.
+        return tr("Goal: %n stars, two sacks of %1", nullptr, StarGoal).arg(GameRules::halfGoal(StarGoal));
     });
     for (QWidget *quiet : {static_cast<QWidget *>(Bevel1), static_cast<QWidget *>(Label1),
                            static_cast<QWidget *>(Label2), static_cast<QWidget *>(Shape2),
@@ -137,7 +152,7 @@ void TOpcjeForm::fitCaptions()
 void TOpcjeForm::RadioGroup1Click(QObject *)
 {
     takeLevel(RadioGroup1);
-    Label1->setText(QStringLiteral("= ") + QString::number(StarGoal));
+    Label1->setText(goalCaption(StarGoal));
     Label1->adjustSize();
 }
 

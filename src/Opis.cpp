@@ -12,34 +12,37 @@ namespace {
 
 constexpr QSize ClientSize(464, 326);
 
-// The rules as the player reads them, spacing and all.
-const QStringList Description = {
-    QStringLiteral("Game description:"),
-    QString(),
-    QStringLiteral("To win you must  collect  all stars on the sky, before line "),
-    QStringLiteral("time leave."),
-    QStringLiteral("Use the keyboard arrows for move your spacecraft and "),
-    QStringLiteral("catch stars to sack."),
-    QStringLiteral("When two sacks are full of stars, you win and hear "),
-    QStringLiteral("congratulations. "),
-    QStringLiteral("In option menu you can choice: difficult level, speed, "),
-    QStringLiteral("shape of  your spacecraft ."),
-    QStringLiteral("If you catch \"smiling face\" your time increase."),
-    QStringLiteral("Click \"Start\" button to begin new game."),
-    QString(),
-};
+// The rules as the player reads them, spacing and all, one line to a row.
+QStringList description()
+{
+    //: The rules, one line to a row of the description window (about 55 characters at most);
+    //: the empty second and last lines stay.
+    return TOpisForm::tr("Game description:\n"
+                         "\n"
+                         "To win you must  collect  all stars on the sky, before line \n"
+                         "time leave.\n"
+                         "Use the keyboard arrows for move your spacecraft and \n"
+                         "catch stars to sack.\n"
+                         "When two sacks are full of stars, you win and hear \n"
+                         "congratulations. \n"
+                         "In option menu you can choice: difficult level, speed, \n"
+                         "shape of  your spacecraft .\n"
+                         "If you catch \"smiling face\" your time increase.\n"
+                         "Click \"Start\" button to begin new game.\n")
+        .split(QLatin1Char('\n'));
+}
 
 } // namespace
 
 TOpisForm::TOpisForm(QWidget *parent)
-    : SideWindow(QStringLiteral("Description"), ClientSize, CloseBox::Shown, parent)
+    : SideWindow(tr("Description"), ClientSize, CloseBox::Shown, parent)
 {
 
     Bevel1 = new QFrame(this);
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Bevel1->setGeometry(8, 8, 449, 273);
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn = new QPushButton(tr("OK"), this);
     OKBtn->setGeometry(175, 292, 122, 25);
     OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, [this] {
@@ -54,12 +57,12 @@ TOpisForm::TOpisForm(QWidget *parent)
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setFont(pixelFont(16));
-    Memo1->setPlainText(Description.join(QLatin1Char('\n')));
+    Memo1->setPlainText(description().join(QLatin1Char('\n')));
     Memo1->setReadOnly(true);
     Memo1->setEnabled(false);
 
     // The disabled memo is read by nobody: the window itself tells the rules.
-    setAccessibleDescription(Description.join(QLatin1Char('\n')));
+    setAccessibleDescription(description().join(QLatin1Char('\n')));
     Accessibility::leaveOut(Bevel1);
 
     setTabOrder(OKBtn, Memo1);
@@ -70,7 +73,7 @@ void TOpisForm::fitCaptions()
 {
     const int textWidth = Memo1->width() - 2 * Memo1->frameWidth()
                         - 2 * int(Memo1->document()->documentMargin()) - 2;
-    Memo1->setFont(FitText::condensed(Memo1->font(), Description, textWidth));
+    Memo1->setFont(FitText::condensed(Memo1->font(), description(), textWidth));
 }
 
 // Hiding also ends the modal showing.

@@ -4,6 +4,7 @@
 #include "Unit1.h"
 #include "kit/Accessibility.h"
 #include "kit/Controls.h"
+#include "kit/FitText.h"
 #include "kit/LinkOpener.h"
 #include "kit/StretchedImage.h"
 
@@ -17,13 +18,17 @@ namespace {
 
 constexpr QSize ClientSize(292, 340);
 
-const QStringList Recommended = {
-    QStringLiteral("I recommended you my Software:"),
-    QStringLiteral("'Sky Jet' - arcade game, freeware"),
-    QStringLiteral("'Nutka' - music trainer, shareware"),
-    QStringLiteral("'Notesik' - desktop notes, freeware"),
-    QStringLiteral("'Teczka' - file finder, shareware"),
-};
+// The studio's other programs, one to a line.
+QString recommended()
+{
+    //: Five lines: a heading, then the studio's programs ('name' - what it is, its licence);
+    //: the names stay, each line fits the window's box (about 40 characters).
+    return TFormReklama::tr("I recommended you my Software:\n"
+                            "'Sky Jet' - arcade game, freeware\n"
+                            "'Nutka' - music trainer, shareware\n"
+                            "'Notesik' - desktop notes, freeware\n"
+                            "'Teczka' - file finder, shareware");
+}
 
 // A button that reads like a link: blue, underlined, with the hand cursor.
 QPushButton *makeLinkButton(const QString &text, const QRect &place, const QString &hint, QWidget *parent)
@@ -37,7 +42,7 @@ QPushButton *makeLinkButton(const QString &text, const QRect &place, const QStri
 } // namespace
 
 TFormReklama::TFormReklama(QWidget *parent)
-    : SideWindow(QStringLiteral("Advertising"), ClientSize, CloseBox::Shown, parent)
+    : SideWindow(tr("Advertising"), ClientSize, CloseBox::Shown, parent)
 {
 
     Panel1 = new QFrame(this);
@@ -55,18 +60,21 @@ TFormReklama::TFormReklama(QWidget *parent)
     // No scroll bars, as the five lines show at once.
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setPlainText(Recommended.join(QLatin1Char('\n')));
+    Memo1->setPlainText(recommended());
     QPalette memoPalette = Memo1->palette();
     memoPalette.setColor(QPalette::Base, QApplication::palette("QMenu").color(QPalette::Window));
     Memo1->setPalette(memoPalette);
 
-    Button1 = makeLinkButton(QStringLiteral("e-mail"), {24, 248, 66, 20}, QStringLiteral("napisz do mnie"), Panel1);
+    //: The button that writes to the studio; its hint is written in Polish (write to me).
+    Button1 = makeLinkButton(tr("e-mail"), {24, 248, 66, 20}, tr("napisz do mnie"), Panel1);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
-    Button2 = makeLinkButton(QStringLiteral("Download my software"), {106, 248, 143, 20},
-                             QStringLiteral("Odwiedź moją stronę w internecie"), Panel1);
+    //: The button that opens the studio's downloads; its hint is written in Polish
+    //: (visit my web site).
+    Button2 = makeLinkButton(tr("Download my software"), {106, 248, 143, 20},
+                             tr("Odwiedź moją stronę w internecie"), Panel1);
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
 
-    BitBtn2 = new QPushButton(okGlyph(), QStringLiteral("OK"), this);
+    BitBtn2 = new QPushButton(okGlyph(), tr("OK"), this);
     BitBtn2->setGeometry(104, 304, 75, 25);
     BitBtn2->setDefault(true);
     connect(BitBtn2, &QPushButton::clicked, this, [this] {
@@ -80,6 +88,16 @@ TFormReklama::TFormReklama(QWidget *parent)
     setTabOrder(Button2, Memo1);
     setTabOrder(Memo1, BitBtn2);
     Button1->setFocus();
+}
+
+// A longer translation of the list is set condensed rather than wrapped out of sight.
+void TFormReklama::fitCaptions()
+{
+    const int textWidth = Memo1->width() - 2 * Memo1->frameWidth()
+                        - 2 * int(Memo1->document()->documentMargin()) - 2;
+    const QFont fitted = FitText::condensed(Memo1->font(), recommended().split(QLatin1Char('\n')), textWidth);
+    if (fitted != Memo1->font())
+        Memo1->setFont(fitted);
 }
 
 // The second address of the maker, shown nowhere on the window.

@@ -26,6 +26,7 @@ public:
 
 protected:
     QPoint firstCentre() const override;
+    void fitCaptions() override;
 };
 
 extern TFormReklama *FormReklama;

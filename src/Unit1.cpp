@@ -145,7 +145,8 @@ void paintCraft(int X, int Y, quint16 R, const QColor &fill)
 TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent)
 {
-    setWindowTitle(QStringLiteral("Zozirovi"));
+    //: The game's name, the main window's title.
+    setWindowTitle(tr("Zozirovi"));
     setWindowIcon(QIcon(QStringLiteral(":/Zozirovi.ico")));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -216,7 +217,7 @@ void TForm1::createPlayfield(QWidget *client)
     // screen; a sprite redrawing itself wipes it in its own rectangle.
     PaintBox1 = new PaintLayer(client);
     PaintBox1->setGeometry(field);
-    PaintBox1->setToolTip(QStringLiteral("Use keyboard arrows"));
+    PaintBox1->setToolTip(tr("Use keyboard arrows"));
     PaintBox1->setAttribute(Qt::WA_TransparentForMouseEvents, false);
 
     ImageNoc = QImage(QStringLiteral(":/Noc.gif"));
@@ -233,7 +234,8 @@ void TForm1::createPanel(QWidget *client)
     Panel1->setAutoFillBackground(true);
     Panel1->setGeometry(0, DesignedClientSize.height() - PanelHeight, DesignedClientSize.width(), PanelHeight);
 
-    Label2 = placeLabel(QStringLiteral("Score: "), {448, 16}, 19, Panel1);
+    //: The panel's caption before the score.
+    Label2 = placeLabel(tr("Score: "), {448, 16}, 19, Panel1);
     Label3 = placeLabel(QStringLiteral("0"), {520, 16}, 19, Panel1);
     // Room for a three-digit score.
     Label3->resize(Label3->fontMetrics().horizontalAdvance(QStringLiteral("0000")), Label3->height());
@@ -241,16 +243,18 @@ void TForm1::createPanel(QWidget *client)
     Bevel1 = new QFrame(Panel1);
     Bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Bevel1->setGeometry(8, 16, 65, 34);
-    Bevel1->setToolTip(QStringLiteral("Start again"));
+    Bevel1->setToolTip(tr("Start again"));
 
-    Label1 = new ClickLabel(QStringLiteral("START"), Panel1);
+    //: The panel's button that starts a new round.
+    Label1 = new ClickLabel(tr("START"), Panel1);
     Label1->setFont(pixelFont(16));
     Label1->move(16, 24);
     Label1->adjustSize();
-    Label1->setToolTip(QStringLiteral("Start again"));
+    Label1->setToolTip(tr("Start again"));
     connect(Label1, &ClickLabel::clicked, this, [this] { Label1Click(Label1); });
 
-    Label4 = placeLabel(QStringLiteral("Time to end:"), {80, 32}, 0, Panel1);
+    //: The caption under the time bar.
+    Label4 = placeLabel(tr("Time to end:"), {80, 32}, 0, Panel1);
     Image3 = makeSack({552, 8}, Panel1);
     Image4 = makeSack({592, 8}, Panel1);
 
@@ -270,16 +274,19 @@ void TForm1::describeForScreenReaders()
                            static_cast<QWidget *>(AnimatedImage1), static_cast<QWidget *>(Label2),
                            static_cast<QWidget *>(Bevel1), static_cast<QWidget *>(Label4)})
         leaveOut(quiet);
-    describe(PaintBox1, QAccessible::Canvas, [] { return QStringLiteral("Playfield"); }, [this] {
+    //: The playfield's name for a screen reader.
+    describe(PaintBox1, QAccessible::Canvas, [] { return tr("Playfield"); }, [this] {
         return GameRules::whereIsTheStar({CraftX, CraftY}, {AnimatedImageGold->x(), AnimatedImageGold->y()});
     });
-    describe(Label3, QAccessible::StaticText, [this] { return QStringLiteral("Score ") + Label3->text(); });
-    ProgressBar1->setAccessibleName(QStringLiteral("Time to end"));
+    //: The score as a screen reader reads it.
+    describe(Label3, QAccessible::StaticText, [this] { return tr("Score %1").arg(Label3->text()); });
+    //: The time bar's name for a screen reader.
+    ProgressBar1->setAccessibleName(tr("Time to end"));
     describe(Image3, QAccessible::Graphic, [this] {
-        return Image3->isHidden() ? QStringLiteral("First sack empty") : QStringLiteral("First sack full");
+        return Image3->isHidden() ? tr("First sack empty") : tr("First sack full");
     });
     describe(Image4, QAccessible::Graphic, [this] {
-        return Image4->isHidden() ? QStringLiteral("Second sack empty") : QStringLiteral("Second sack full");
+        return Image4->isHidden() ? tr("Second sack empty") : tr("Second sack full");
     });
 }
 
@@ -288,27 +295,32 @@ void TForm1::createMenus()
     QMenuBar *MainMenu1 = menuBar();
     MainMenu1->setFocusPolicy(Qt::NoFocus);
 
-    Plik1 = MainMenu1->addMenu(QStringLiteral("File"));
-    Start2 = Plik1->addAction(QStringLiteral("&Start"), this, [this] { Label1Click(Start2); });
+    //: The main menu.
+    Plik1 = MainMenu1->addMenu(tr("File"));
+    Start2 = Plik1->addAction(tr("&Start"), this, [this] { Label1Click(Start2); });
     N1 = Plik1->addSeparator();
-    Zakocz2 = Plik1->addAction(QStringLiteral("&Close"), this, [this] { Zakocz1Click(Zakocz2); });
+    Zakocz2 = Plik1->addAction(tr("&Close"), this, [this] { Zakocz1Click(Zakocz2); });
 
-    Opcje1 = MainMenu1->addMenu(QStringLiteral("&Option"));
-    Poziom1 = Opcje1->addAction(QStringLiteral("&Level"), this, [this] { Poziom1Click(Poziom1); });
-    Wygld1 = Opcje1->addAction(QStringLiteral("Shape"), this, [this] { Wygld1Click(Wygld1); });
-    Prdko1 = Opcje1->addAction(QStringLiteral("Speed"), this, [this] { Prdko1Click(Prdko1); });
+    //: The main menu; its mnemonic should stay Alt+O.
+    Opcje1 = MainMenu1->addMenu(tr("&Option"));
+    Poziom1 = Opcje1->addAction(tr("&Level"), this, [this] { Poziom1Click(Poziom1); });
+    //: The menu item that opens the options' page for the craft's shape.
+    Wygld1 = Opcje1->addAction(tr("Shape"), this, [this] { Wygld1Click(Wygld1); });
+    Prdko1 = Opcje1->addAction(tr("Speed"), this, [this] { Prdko1Click(Prdko1); });
 
-    Pomoc1 = MainMenu1->addMenu(QStringLiteral("Help"));
-    Pomoc2 = Pomoc1->addAction(QStringLiteral("Help"), this, [this] { Pomoc2Click(Pomoc2); });
-    Oprogramie1 = Pomoc1->addAction(QStringLiteral("About"), this, [this] { Oprogramie1Click(Oprogramie1); });
+    //: The main menu, and its item and the context menu's that show the rules.
+    Pomoc1 = MainMenu1->addMenu(tr("Help"));
+    Pomoc2 = Pomoc1->addAction(tr("Help"), this, [this] { Pomoc2Click(Pomoc2); });
+    Oprogramie1 = Pomoc1->addAction(tr("About"), this, [this] { Oprogramie1Click(Oprogramie1); });
 
     PopupMenu1 = new QMenu(this);
-    Start1 = PopupMenu1->addAction(QStringLiteral("Start"), this, [this] { Label1Click(Start1); });
+    //: The context menu.
+    Start1 = PopupMenu1->addAction(tr("Start"), this, [this] { Label1Click(Start1); });
     N2 = PopupMenu1->addSeparator();
-    Stopetrudnoci1 = PopupMenu1->addAction(QStringLiteral("Level"), this, [this] { Poziom1Click(Stopetrudnoci1); });
-    Pomoc3 = PopupMenu1->addAction(QStringLiteral("Help"), this, [this] { Pomoc2Click(Pomoc3); });
+    Stopetrudnoci1 = PopupMenu1->addAction(tr("Level"), this, [this] { Poziom1Click(Stopetrudnoci1); });
+    Pomoc3 = PopupMenu1->addAction(tr("Help"), this, [this] { Pomoc2Click(Pomoc3); });
     N3 = PopupMenu1->addSeparator();
-    Zakocz1 = PopupMenu1->addAction(QStringLiteral("Close"), this, [this] { Zakocz1Click(Zakocz1); });
+    Zakocz1 = PopupMenu1->addAction(tr("Close"), this, [this] { Zakocz1Click(Zakocz1); });
 }
 
 // The sky and the paint box take whatever lies above the panel; the panel
@@ -372,7 +384,7 @@ void TForm1::FormKeyDown(QObject *, quint16 &Key, Qt::KeyboardModifiers)
     // The label is the master copy of the score.
     Score = Label3->text().toInt() + 1;
     Label3->setText(QString::number(Score));
-    Announcer1->announce(QStringLiteral("Star caught, score %1 of %2").arg(Score).arg(StarGoal));
+    Announcer1->announce(tr("Star caught, score %1 of %2").arg(Score).arg(StarGoal));
     Accessibility::descriptionChanged(PaintBox1);
 }
 
@@ -409,7 +421,7 @@ void TForm1::Timer1Timer(QObject *)
     announceTimeLeft(positionBefore, turbo);
     if (tick.firstSack) {
         if (Image3->isHidden())
-            Announcer1->announce(QStringLiteral("First sack full"));
+            Announcer1->announce(tr("First sack full"));
         Image3->show();
     }
     if (tick.won)
@@ -423,13 +435,14 @@ void TForm1::announceTimeLeft(int positionBefore, bool turbo)
     const int warning = GameRules::timeWarning(GameRules::timeLeftMs(positionBefore, turbo, ClockInterval),
                                                GameRules::timeLeftMs(ProgressBar1->position(), turbo, ClockInterval));
     if (warning)
-        Announcer1->announce(QStringLiteral("%1 seconds left").arg(warning));
+        Announcer1->announce(tr("%n seconds left", nullptr, warning));
 }
 
 // Said before the box shows: the platform's bridge drops a message box's alert.
 static void showOutcome(const QString &text, const QString &title, QMessageBox::Icon icon)
 {
-    Form1->Announcer1->announce(title + QStringLiteral(": ") + text);
+    //: An outcome as a screen reader hears it: the message's title, then its text.
+    Form1->Announcer1->announce(TForm1::tr("%1: %2").arg(title, text));
     MessageBox::show(Form1, text, title, icon);
 }
 
@@ -441,11 +454,11 @@ void EndRound(bool Passed, bool FullGoal)
         Form1->Graj(CueApplause);
         if (FullGoal) {
             Form1->Image4->show();
-            showOutcome(QStringLiteral("You Won! Try higher level"), QStringLiteral("Congratulations"),
+            showOutcome(TForm1::tr("You Won! Try higher level"), TForm1::tr("Congratulations"),
                         QMessageBox::Information);
             Form1->Image4->hide();
         } else {
-            showOutcome(QStringLiteral("Scoring half of stars"), QStringLiteral("Congratulations"),
+            showOutcome(TForm1::tr("Scoring half of stars"), TForm1::tr("Congratulations"),
                         QMessageBox::Information);
         }
         Form1->Label3->setText(QStringLiteral("0"));
@@ -453,7 +466,7 @@ void EndRound(bool Passed, bool FullGoal)
         Form1->ProgressBar1->setPosition(BarMax);
         Form1->Image3->hide();
     } else {
-        showOutcome(QStringLiteral("Poorly, try again!"), QStringLiteral("Information"), QMessageBox::Warning);
+        showOutcome(TForm1::tr("Poorly, try again!"), TForm1::tr("Information"), QMessageBox::Warning);
         Form1->Label3->setText(QStringLiteral("0"));
         Form1->ProgressBar1->setPosition(BarMax);
     }
@@ -483,7 +496,7 @@ void TForm1::Graj(int Kind)
         MediaPlayer1->open();
         MediaPlayer1->play();
     } catch (const std::exception &) {
-        setWindowTitle(GameValues::SoundWarning);
+        setWindowTitle(GameValues::soundWarning());
     }
 }
 

@@ -40,6 +40,17 @@ def relations(field):
     return names
 
 
+# How a desktop's menu reads the entry: GLib picks the keys for the languages
+# in LANGUAGE, LC_ALL, LC_MESSAGES and LANG.
+MENU_READER = """
+import sys, gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio
+entry = Gio.DesktopAppInfo.new_from_filename(sys.argv[1])
+print(entry.get_name(), entry.get_generic_name(), entry.get_description(), ";".join(entry.get_keywords()), sep="\\n")
+"""
+
+
 def loaded_plugins(stderr):
     """The Qt plugin files a QT_DEBUG_PLUGINS=1 run reports as loaded."""
     return sorted(set(re.findall(r'"(/[^"]*/plugins/[^"]+\.so)" loaded library', stderr)))
@@ -111,6 +122,33 @@ class InstalledPackage(E2ETest):
                     reduced = list(icon.convert("RGB").resize((32, 32), Image.BOX).getdata())
                 mean = sum(abs(a - b) for p, q in zip(small, reduced) for a, b in zip(p, q)) / (32 * 32 * 3)
                 self.assertLess(mean, 20, "not our shuttle")
+
+    def test_menu_entry_and_metadata_in_the_players_language(self):
+        entry = self.root / "usr/share/applications" / f"{APP_ID}.desktop"
+        plain = {k: v for k, v in os.environ.items() if k != "LANGUAGE" and not k.startswith("LC_")}
+        # GLib leaves out an entry whose TryExec is not on the PATH.
+        plain["PATH"] = f"{self.root / 'usr/games'}:{plain['PATH']}"
+        for lang, expected in [
+                ("pl_PL.UTF-8", ["Zozirovi", "Gra zręcznościowa",
+                                 "Steruj małym pojazdem na nocnym niebie i łap złotą gwiazdę",
+                                 "gwiazda;kosmos;pojazd;zręcznościowa;arcade"]),
+                ("C.UTF-8", ["Zozirovi", "Arcade Game", "Steer a small craft through the night sky and catch the gold star",
+                             "star;space;craft;arcade"])]:
+            with self.subTest(LANG=lang):
+                read = run(["/usr/bin/python3", "-c", MENU_READER, str(entry)], env=dict(plain, LANG=lang))
+                self.assertEqual(read.splitlines(), expected)
+
+        # Every English text of the metadata has its Polish one beside it.
+        component = ET.parse(self.root / "usr/share/metainfo" / f"{APP_ID}.metainfo.xml").getroot()
+        lang = "{http://www.w3.org/XML/1998/namespace}lang"
+        for path in ("summary", "description/p", "description/ul/li", "screenshots/screenshot/caption"):
+            with self.subTest(element=path):
+                found = component.findall(path)
+                english = [e.text for e in found if lang not in e.attrib]
+                polish = [e.text for e in found if e.get(lang) == "pl"]
+                self.assertTrue(english)
+                self.assertEqual(len(polish), len(english), polish)
+                self.assertTrue(all(p and p.strip() and p not in english for p in polish), polish)
 
     def test_metainfo_names_the_menu_entry_and_this_release(self):
         path = self.root / "usr/share/metainfo" / f"{APP_ID}.metainfo.xml"
@@ -184,6 +222,9 @@ class InstalledPackage(E2ETest):
         self.assertTrue(any("/platforms/" in p for p in plugins), plugins)
         self.assertTrue(any("/imageformats/" in p for p in plugins), plugins)
         depends = relations(self.field("Depends"))
+        # Qt's own Polish texts come from a package the game recommends.
+        qt_catalogue = run(["dpkg", "-S", "/usr/share/qt6/translations/qtbase_pl.qm"]).split(":")[0]
+        self.assertIn(qt_catalogue, relations(self.field("Recommends")))
         for plugin in plugins:
             owner = run(["dpkg", "-S", plugin]).split(":")[0]
             with self.subTest(plugin=plugin):
