@@ -80,7 +80,7 @@ void StartGame()
     QTimer::singleShot(PadsStartMs, pads, [pads] {
         const DesktopPlatform::KeyRepeat repeat = DesktopPlatform::keyRepeat();
         pads->setRepeat(repeat.delayMs, repeat.intervalMs);
-        pads->start();
+        pads->watch();
     });
 }
 

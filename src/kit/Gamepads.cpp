@@ -1,5 +1,6 @@
 #include "Gamepads.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QSocketNotifier>
@@ -18,7 +19,7 @@ namespace {
 
 const QString DeviceFolder = QStringLiteral("/dev/input");
 // udev finishes a new device (its permissions, its tags) a moment after its
-// node appears, and SDL takes the pad only then.
+// node appears, and the player or SDL may take the pad only then.
 constexpr int SettleMs[] = {50, 300, 1000};
 // A pad with no device of its own to watch (a virtual one) is read this often.
 constexpr int PollMs = 8;
@@ -32,6 +33,18 @@ int keyForButton(int button)
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Qt::Key_Down;
     default: return 0;
     }
+}
+
+// Whether the player may read an input device: a desktop grants its pads to
+// the user at the seat and keeps keyboards and mice to the compositor.
+bool readableDevice()
+{
+    const QDir folder(DeviceFolder);
+    for (const QString &name : folder.entryList({QStringLiteral("event*")}, QDir::System)) {
+        if (::access(QFile::encodeName(folder.filePath(name)).constData(), R_OK) == 0)
+            return true;
+    }
+    return false;
 }
 
 // The stick's direction past the dead zone; the stronger axis wins.
@@ -83,6 +96,16 @@ Gamepads::~Gamepads()
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+void Gamepads::watch()
+{
+    if (!m_devices && QFileInfo(DeviceFolder).isDir()) {
+        m_devices = new QFileSystemWatcher({DeviceFolder}, this);
+        connect(m_devices, &QFileSystemWatcher::directoryChanged, this, &Gamepads::devicesChanged);
+    }
+    if (!m_started && readableDevice())
+        start();
+}
+
 bool Gamepads::start()
 {
     if (m_started)
@@ -92,12 +115,24 @@ bool Gamepads::start()
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) < 0)
         return false;
     m_started = true;
-    if (QFileInfo(DeviceFolder).isDir()) {
-        m_devices = new QFileSystemWatcher({DeviceFolder}, this);
-        connect(m_devices, &QFileSystemWatcher::directoryChanged, this, &Gamepads::pollSoon);
-    }
+    watch();
     poll();
     return true;
+}
+
+void Gamepads::devicesChanged()
+{
+    lookAgain();
+    for (int ms : SettleMs)
+        QTimer::singleShot(ms, this, &Gamepads::lookAgain);
+}
+
+void Gamepads::lookAgain()
+{
+    if (m_started)
+        poll();
+    else
+        watch();
 }
 
 void Gamepads::setRepeat(int delayMs, int intervalMs)
@@ -234,11 +269,4 @@ void Gamepads::listen(Pad &pad)
             notifier->setEnabled(false);
         poll();
     });
-}
-
-void Gamepads::pollSoon()
-{
-    poll();
-    for (int ms : SettleMs)
-        QTimer::singleShot(ms, this, &Gamepads::poll);
 }

@@ -15,7 +15,8 @@ class QTimer;
 //
 // Nothing wakes the program while no pad is connected: new pads are noticed
 // through the device folder's change notifications, and a pad's own device
-// says when it has something to read.
+// says when it has something to read. SDL itself (a few milliseconds and
+// about 2 MB) is started only once there is a device the player may read.
 class Gamepads : public QObject
 {
     Q_OBJECT
@@ -29,9 +30,12 @@ public:
     explicit Gamepads(QObject *parent = nullptr);
     ~Gamepads() override;
 
-    // Starts reading the pads connected now and any plugged in later. Returns
-    // false, saying nothing, when SDL cannot read input devices here.
+    // Starts SDL and reads the pads connected now and any plugged in later.
+    // Returns false, saying nothing, when SDL cannot read input devices here.
     bool start();
+    // Watches the device folder and starts SDL once a device there can be read
+    // by the player: a desktop gives the player its pads, not its keyboards.
+    void watch();
     // Reads what the pads did since the last call, and pads come or gone.
     void poll();
     // How long a held direction waits before it repeats, and then between repeats.
@@ -53,7 +57,8 @@ private:
     void closeAll();
     void updateHeld(Pad &pad);
     void listen(Pad &pad);
-    void pollSoon();
+    void devicesChanged();
+    void lookAgain();
 
     bool m_started = false;
     int m_delayMs = 600;
