@@ -13,16 +13,6 @@
 namespace DesktopPlatform {
 namespace {
 
-bool xServerAnswers()
-{
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return false;
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    const bool answers = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return answers;
-}
-
 bool platformGiven(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -32,13 +22,23 @@ bool platformGiven(int argc, char **argv)
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
+} // namespace
+
+bool xServerAnswers(const char *displayName)
+{
+    if ((displayName == nullptr || *displayName == '\0') && qEnvironmentVariableIsEmpty("DISPLAY"))
+        return false;
+    xcb_connection_t *connection = xcb_connect(displayName, nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
+}
+
 bool waylandSession()
 {
     return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
            || qgetenv("XDG_SESSION_TYPE") == "wayland";
 }
-
-} // namespace
 
 std::vector<char *> arguments(int argc, char **argv)
 {

@@ -12,6 +12,12 @@ namespace DesktopPlatform {
 // valid as long as argv; the vector ends with a null pointer.
 std::vector<char *> arguments(int argc, char **argv);
 
+// Returns true when an X server answers at displayName (DISPLAY when null).
+bool xServerAnswers(const char *displayName = nullptr);
+
+// Returns true in a Wayland session: WAYLAND_DISPLAY set or XDG_SESSION_TYPE=wayland.
+bool waylandSession();
+
 // Wayland keeps no work area and no client-side placement, never loses a
 // window's content when it is uncovered, and lets no client raise a window.
 bool isWayland();

@@ -1,12 +1,18 @@
 """The Debian package, built by CPack, unpacked into a scratch root and played
-from there as a player would start it: through the link on the PATH."""
+from there as a player would start it: through the link on the PATH. Then the
+same package built twice more, from the checkout and from the source tarball,
+in other folders and later, must come out byte for byte the same; and a
+`cmake --install` into another prefix gets a manual page that names it."""
 
 import configparser
+import gzip
+import io
 import os
 import re
 import shutil
 import subprocess
 import sys
+import tarfile
 import tempfile
 import time
 import unittest
@@ -24,6 +30,17 @@ ICON_SIZES = (16, 32)
 LARGE_ICON_SIZES = (64, 128)
 # Where the game and its files live inside the package.
 GAME_DIR = Path("usr/libexec/zozirovi")
+CMAKE = os.environ["ZOZIROVI_CMAKE"]
+CPACK = os.environ["ZOZIROVI_CPACK"]
+BUILD = Path(os.environ["ZOZIROVI_BUILD_DIR"])
+VERSION = os.environ["ZOZIROVI_VERSION"]
+# What goes into the package, and nothing else (no tests, no benchmarks).
+PACKAGE_TARGETS = ("zozirovi", "zozirovi_docs")
+# The second build starts at least this long after the first, so that a time
+# stamp taken from the clock (in whole seconds, as tar and gzip keep it) shows.
+APART_SECONDS = 3
+# Each build finds its date itself: from the commit, or from the tarball.
+BUILD_ENV = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
 
 
 def run(args, **kw):
@@ -54,6 +71,171 @@ print(entry.get_name(), entry.get_generic_name(), entry.get_description(), ";".j
 def loaded_plugins(stderr):
     """The Qt plugin files a QT_DEBUG_PLUGINS=1 run reports as loaded."""
     return sorted(set(re.findall(r'"(/[^"]*/plugins/[^"]+\.so)" loaded library', stderr)))
+
+
+def ar_members(path):
+    """The members of an ar archive (a .deb), in order: (name, 60-byte header, data)."""
+    data = Path(path).read_bytes()
+    if data[:8] != b"!<arch>\n":
+        raise ValueError(f"{path} is not an ar archive")
+    members, pos = [], 8
+    while pos < len(data):
+        header = data[pos:pos + 60]
+        size = int(header[48:58])
+        members.append((header[:16].decode().strip().rstrip("/"), header, data[pos + 60:pos + 60 + size]))
+        pos += 60 + size + (size & 1)
+    return members
+
+
+def tar_entries(blob):
+    """{name: (mode, owner, mtime, size, content)} of a compressed tar archive."""
+    entries = {}
+    with tarfile.open(fileobj=io.BytesIO(blob)) as tar:
+        for m in tar.getmembers():
+            content = tar.extractfile(m).read() if m.isfile() else (m.linkname or "").encode()
+            entries[m.name] = (oct(m.mode), f"{m.uid}/{m.gid} {m.uname}/{m.gname}", m.mtime, m.size, content)
+    return entries
+
+
+def package_differences(a, b):
+    """What differs between two .deb files, member by member and file by file."""
+    lines = [f"{a}\n  vs\n{b}"]
+    members_a, members_b = ar_members(a), ar_members(b)
+    for label, members in (("first", members_a), ("second", members_b)):
+        lines.append(f"{label} package's members: " + ", ".join(
+            f"{name} ({len(body)} bytes, header {header[16:48].decode()!r})" for name, header, body in members))
+    for (name, header_a, body_a), (_, header_b, body_b) in zip(members_a, members_b):
+        if header_a != header_b:
+            lines.append(f"{name}: ar headers differ: {header_a!r} / {header_b!r}")
+        if body_a == body_b or not name.startswith(("control.tar", "data.tar")):
+            continue
+        if name.endswith(".gz") and body_a[4:8] != body_b[4:8]:
+            lines.append(f"{name}: gzip headers carry different times: "
+                         f"{int.from_bytes(body_a[4:8], 'little')} / {int.from_bytes(body_b[4:8], 'little')}")
+        files_a, files_b = tar_entries(body_a), tar_entries(body_b)
+        if list(files_a) != list(files_b):
+            lines.append(f"{name}: members differ or come in another order:\n  {list(files_a)}\n  {list(files_b)}")
+        shown = 0
+        for path in files_a.keys() & files_b.keys():
+            (mode_a, owner_a, mtime_a, size_a, content_a) = files_a[path]
+            (mode_b, owner_b, mtime_b, size_b, content_b) = files_b[path]
+            if files_a[path] != files_b[path] and shown < 20:
+                shown += 1
+                what = [f"{field} {x} / {y}" for field, x, y in
+                        (("mode", mode_a, mode_b), ("owner", owner_a, owner_b),
+                         ("mtime", mtime_a, mtime_b), ("size", size_a, size_b)) if x != y]
+                if content_a != content_b:
+                    at = next((i for i, (x, y) in enumerate(zip(content_a, content_b)) if x != y),
+                              min(len(content_a), len(content_b)))
+                    what.append(f"content first differs at byte {at}: "
+                                f"{content_a[at:at + 40]!r} / {content_b[at:at + 40]!r}")
+                lines.append(f"{name}: {path}: " + "; ".join(what))
+    if shutil.which("diffoscope"):
+        result = subprocess.run(["diffoscope", "--no-progress", "--text", "-", str(a), str(b)],
+                                capture_output=True, text=True, timeout=600)
+        lines.append("diffoscope says:\n" + "\n".join(result.stdout.splitlines()[:300]) + result.stderr[-2000:])
+    return "\n".join(lines)
+
+
+def build_package(source, build, out, umask):
+    """Configures source in build, builds what the package holds and makes the
+    .deb in out, with the packager's umask; returns the .deb."""
+    steps = (
+        # cpack then installs without building everything first.
+        [CMAKE, "-S", source, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+         "-DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON"],
+        [CMAKE, "--build", build, "--target", *PACKAGE_TARGETS],
+        [CPACK, "-G", "DEB", "-B", out, "--config", Path(build) / "CPackConfig.cmake"],
+    )
+    for args in steps:
+        done = subprocess.run([str(a) for a in args], env=BUILD_ENV, capture_output=True, text=True, umask=umask)
+        if done.returncode != 0:
+            raise RuntimeError(f"{args} failed:\n{done.stdout[-4000:]}\n{done.stderr[-4000:]}")
+    debs = sorted(Path(out).glob("*.deb"))
+    if len(debs) != 1:
+        raise RuntimeError(f"expected one package in {out}, found {debs}")
+    return debs[0]
+
+
+class ReproduciblePackage(unittest.TestCase):
+    """The package built from the checkout and, later, from the source tarball
+    unpacked elsewhere, each in a build folder of its own."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = Path(tempfile.mkdtemp(prefix="zoz-repro-"))
+        cls.addClassCleanup(shutil.rmtree, cls.work, ignore_errors=True)
+        started = time.monotonic()
+        made = subprocess.run([CPACK, "-G", "TGZ", "-B", str(cls.work / "tarball"),
+                               "--config", str(BUILD / "CPackSourceConfig.cmake")],
+                              env=BUILD_ENV, capture_output=True, text=True)
+        if made.returncode != 0:
+            raise RuntimeError("the source tarball was not made:\n" + made.stdout + made.stderr)
+        cls.tarballs = sorted((cls.work / "tarball").glob("*.tar.gz"))
+        with tarfile.open(cls.tarballs[0]) as tar:
+            cls.tarball_names = tar.getnames()
+            tar.extractall(cls.work / "unpacked")
+
+        cls.from_checkout = build_package(SOURCE, cls.work / "a", cls.work / "a-out", umask=0o022)
+        time.sleep(max(0.0, started + APART_SECONDS - time.monotonic()))
+        cls.unpacked = cls.work / "unpacked" / f"zozirovi-{VERSION}"
+        cls.from_tarball_build = cls.work / "elsewhere" / "b"
+        cls.from_tarball = build_package(cls.unpacked, cls.from_tarball_build, cls.work / "b-out", umask=0o077)
+        print(f"two packages built in {time.monotonic() - started:.0f} s", file=sys.stderr)
+
+    def test_tarball_is_named_for_the_version_and_holds_only_the_sources(self):
+        self.assertEqual([p.name for p in self.tarballs], [f"zozirovi-{VERSION}.tar.gz"])
+        top = f"zozirovi-{VERSION}"
+        self.assertEqual({name.split("/")[0] for name in self.tarball_names}, {top})
+        for wanted in ("CMakeLists.txt", "src/main.cpp", "data/Chmury.bmp", "dist/zozirovi.6.in",
+                       "SOURCE_DATE_EPOCH"):
+            self.assertIn(f"{top}/{wanted}", self.tarball_names)
+        for name in self.tarball_names:
+            with self.subTest(name=name):
+                parts = name.split("/")[1:2] + name.split("/")[2:]
+                self.assertFalse(parts and (parts[0] == ".git" or parts[0].startswith("build")), name)
+                self.assertNotIn("__pycache__", parts)
+
+    def test_game_built_from_the_tarball_answers(self):
+        exe = self.from_tarball_build / "src" / "zozirovi"
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        done = subprocess.run([str(exe), "--version"], env=env, capture_output=True, text=True)
+        self.assertEqual((done.returncode, done.stdout, done.stderr), (0, f"zozirovi {VERSION}\n", ""))
+
+    def test_both_builds_give_the_same_package(self):
+        same = self.from_checkout.read_bytes() == self.from_tarball.read_bytes()
+        self.assertTrue(same, "\n" + package_differences(self.from_checkout, self.from_tarball) if not same else "")
+
+    def test_every_time_in_the_package_is_the_commits(self):
+        epoch = int((self.unpacked / "SOURCE_DATE_EPOCH").read_text())
+        if (SOURCE / ".git").exists():
+            self.assertEqual(epoch, int(run(["git", "-C", str(SOURCE), "log", "-1", "--format=%ct"])))
+        for name, header, body in ar_members(self.from_checkout):
+            with self.subTest(member=name):
+                self.assertEqual(int(header[16:28]), epoch)
+                if name.endswith(".tar.gz"):
+                    self.assertEqual(body[4:8], bytes(4), "a gzip header keeps no time")
+                    times = {path: entry[2] for path, entry in tar_entries(body).items()}
+                    self.assertEqual({path: t for path, t in times.items() if t != epoch}, {})
+
+
+class InstalledWithCMake(unittest.TestCase):
+    """`cmake --install` into another prefix, as a player installing by hand does."""
+
+    def test_manual_page_names_the_folder_of_this_prefix_and_lists_the_options(self):
+        work = Path(tempfile.mkdtemp(prefix="zoz-prefix-"))
+        self.addCleanup(shutil.rmtree, work, ignore_errors=True)
+        for prefix, destdir in ((work / "opt" / "zozirovi", None), (Path("/usr/local"), work / "staged")):
+            with self.subTest(prefix=str(prefix), destdir=str(destdir)):
+                env = dict(os.environ, DESTDIR=str(destdir)) if destdir else dict(os.environ)
+                run([CMAKE, "--install", str(BUILD), "--prefix", str(prefix)], env=env)
+                root = Path(str(destdir) + str(prefix)) if destdir else prefix
+                self.assertTrue(os.access(root / "libexec/zozirovi/zozirovi", os.X_OK))
+                page = run(["man", "-l", str(root / "share/man/man6/zozirovi.6.gz")],
+                           env=dict(os.environ, MANWIDTH="200"))
+                self.assertIn(f"folder of its own executable, {prefix}/libexec/zozirovi/.", " ".join(page.split()))
+                for option in ("-h, --help", "-v, --version", "-platform"):
+                    self.assertIn(option, page)
 
 
 class InstalledPackage(E2ETest):
@@ -175,6 +357,8 @@ class InstalledPackage(E2ETest):
         self.assertEqual((result.returncode, result.stdout), (0, ""), result.stderr)
         page = run(["man", "-l", str(self.root / "usr/share/man/man6/zozirovi.6.gz")], env=dict(os.environ, MANWIDTH="80"))
         self.assertIn("steer a small craft and catch the gold star", page)
+        self.assertIn(f"folder of its own executable, /{GAME_DIR}/.", " ".join(page.split()))
+        self.assertIn("--version", page)
 
     def test_dependencies_are_the_packages_this_machine_runs_the_game_with(self):
         self.assertEqual(self.field("Section"), "games")
