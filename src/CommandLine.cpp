@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "GameInfo.h"
+#include "Translations.h"
 #include "kit/DesktopPlatform.h"
 
 #include <QByteArray>
@@ -188,6 +189,11 @@ std::string missingDisplay(const Request &request)
 std::optional<int> handle(int argc, char **argv)
 {
     const Request request = parse(argc, argv);
+    if (request.kind == Request::Play && missingDisplay(request).empty())
+        return std::nullopt;
+    // Said in the player's language; a core application needs no display.
+    QCoreApplication app(argc, argv);
+    Translations::install();
     const QString argument = QString::fromLocal8Bit(request.argument.c_str());
     const QString hint = QCoreApplication::translate("CommandLine", "Try '%1 --help' for more information.\n")
                              .arg(QLatin1String(Program));

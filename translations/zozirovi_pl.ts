@@ -2,6 +2,66 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pl">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>%1 (not set)</source>
+        <extracomment>an environment variable that is not set, as in &quot;DISPLAY (not set)&quot;</extracomment>
+        <translation>%1 (nieustawiona)</translation>
+    </message>
+    <message>
+        <source>Usage: %1 [OPTION]...
+Steer a small craft and catch the gold star.
+
+  -h, --help       show this help and exit
+  -v, --version    show the version and exit
+
+Qt&apos;s own options are accepted too, such as -platform xcb or -platform wayland,
+-display, -geometry, -style and -reverse; QT_QPA_PLATFORM chooses the
+platform as well.
+</source>
+        <translation>Użycie: %1 [OPCJA]...
+Steruj małym statkiem i złap złotą gwiazdkę.
+
+  -h, --help       pokaż tę pomoc i zakończ
+  -v, --version    pokaż wersję i zakończ
+
+Przyjmowane są też opcje samego Qt, takie jak -platform xcb lub -platform wayland,
+-display, -geometry, -style i -reverse; platformę wybiera także zmienna
+QT_QPA_PLATFORM.
+</translation>
+    </message>
+    <message>
+        <source>%1: no display to open: no X server answers at %2 and no Wayland compositor at %3
+</source>
+        <translation>%1: brak ekranu do otwarcia: żaden serwer X nie odpowiada pod %2 i żaden kompozytor Waylanda pod %3
+</translation>
+    </message>
+    <message>
+        <source>Try &apos;%1 --help&apos; for more information.
+</source>
+        <translation>Więcej informacji: „%1 --help”.
+</translation>
+    </message>
+    <message>
+        <source>%1: unknown option &apos;%2&apos;
+</source>
+        <translation>%1: nieznana opcja „%2”
+</translation>
+    </message>
+    <message>
+        <source>%1: option &apos;%2&apos; needs a value
+</source>
+        <translation>%1: opcja „%2” wymaga wartości
+</translation>
+    </message>
+    <message>
+        <source>%1: unexpected argument &apos;%2&apos;
+</source>
+        <translation>%1: nieoczekiwany argument „%2”
+</translation>
+    </message>
+</context>
+<context>
     <name>GameRules</name>
     <message>
         <source>Star %1 px left, %2 px up</source>
