@@ -97,6 +97,14 @@ Tick tick(int position, bool turbo, bool craftOnFace, int score, int goal)
     return t;
 }
 
+RoundEnd roundEnd(bool passed, bool fullGoal)
+{
+    RoundEnd end;
+    end.holdClock = end.growFace = end.applause = end.resetScore = end.hideFirstSack = passed;
+    end.secondSack = passed && fullGoal;
+    return end;
+}
+
 int timeWarning(int beforeMs, int afterMs)
 {
     for (int seconds : {5, 10}) {

@@ -47,6 +47,26 @@ constexpr int TurboSkipAt = 2;
 
 constexpr bool timeUp(int position) { return position == TimeUp; }
 
+// When the time is up the round is passed with half the goal or more.
+constexpr bool timeUpPasses(int score, int goal) { return score >= halfGoal(goal); }
+
+// What the end of a round does besides its message; the score label reads 0
+// and the bar is full again either way.
+struct RoundEnd
+{
+    bool holdClock = false;     // the clock waits while the message is up
+    bool growFace = false;
+    bool applause = false;
+    bool secondSack = false;    // shows while the message is up
+    bool resetScore = false;    // a lost round keeps Score, though its label reads 0
+    bool hideFirstSack = false;
+};
+
+// A passed round holds the clock, grows the face, applauds and starts afresh
+// (the whole goal shows the second sack meanwhile); a lost one only refills
+// the bar and clears the label.
+RoundEnd roundEnd(bool passed, bool fullGoal);
+
 // What one tick of the round's clock does.
 struct Tick
 {

@@ -10,6 +10,9 @@ namespace GameValues {
 // Stars to win a round, by the Level group's item: Easy, Medium, Difficult.
 inline constexpr int LevelGoals[] = {20, 50, 100};
 
+// The round's clock: one tick of the time bar.
+inline constexpr int ClockInterval = 600;
+
 // The Speed group's items, and the craft's step in pixels for each.
 inline constexpr int NormalItem = 0;
 inline constexpr int TurboItem = 1;

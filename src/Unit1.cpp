@@ -66,7 +66,7 @@ constexpr QRect FaceDesigned(268, 134, 17, 17);
 constexpr int StartPlace = 15;
 constexpr int StartRadius = 5;
 
-constexpr int ClockInterval = 600;
+using GameValues::ClockInterval;
 constexpr int FaceMoveInterval = 6000;
 constexpr int StarFrameInterval = 500;
 constexpr int FaceFrameInterval = 800;
@@ -427,7 +427,7 @@ void TForm1::Timer1Timer(QObject *)
     if (tick.won)
         EndRound(true, true);
     if (GameRules::timeUp(ProgressBar1->position()))
-        EndRound(Score >= GameRules::halfGoal(StarGoal), false);
+        EndRound(GameRules::timeUpPasses(Score, StarGoal), false);
 }
 
 void TForm1::announceTimeLeft(int positionBefore, bool turbo)
@@ -448,28 +448,29 @@ static void showOutcome(const QString &text, const QString &title, QMessageBox::
 
 void EndRound(bool Passed, bool FullGoal)
 {
-    if (Passed) {
+    const GameRules::RoundEnd end = GameRules::roundEnd(Passed, FullGoal);
+    if (end.holdClock)
         Form1->Timer1->stop();
+    if (end.growFace)
         Form1->AnimatedImage1->resize(GrownFace);
+    if (end.applause)
         Form1->Graj(CueApplause);
-        if (FullGoal) {
-            Form1->Image4->show();
-            showOutcome(TForm1::tr("You Won! Try higher level"), TForm1::tr("Congratulations"),
-                        QMessageBox::Information);
-            Form1->Image4->hide();
-        } else {
-            showOutcome(TForm1::tr("Scoring half of stars"), TForm1::tr("Congratulations"),
-                        QMessageBox::Information);
-        }
-        Form1->Label3->setText(QStringLiteral("0"));
-        Score = 0;
-        Form1->ProgressBar1->setPosition(BarMax);
-        Form1->Image3->hide();
-    } else {
+    if (end.secondSack)
+        Form1->Image4->show();
+    if (!Passed)
         showOutcome(TForm1::tr("Poorly, try again!"), TForm1::tr("Information"), QMessageBox::Warning);
-        Form1->Label3->setText(QStringLiteral("0"));
-        Form1->ProgressBar1->setPosition(BarMax);
-    }
+    else if (FullGoal)
+        showOutcome(TForm1::tr("You Won! Try higher level"), TForm1::tr("Congratulations"), QMessageBox::Information);
+    else
+        showOutcome(TForm1::tr("Scoring half of stars"), TForm1::tr("Congratulations"), QMessageBox::Information);
+    if (end.secondSack)
+        Form1->Image4->hide();
+    Form1->Label3->setText(QStringLiteral("0"));
+    if (end.resetScore)
+        Score = 0;
+    Form1->ProgressBar1->setPosition(BarMax);
+    if (end.hideFirstSack)
+        Form1->Image3->hide();
     if (!Form1->Timer1->isActive())
         Form1->Timer1->start();
 }

@@ -1,4 +1,5 @@
 #include "GameRules.h"
+#include "GameValues.h"
 
 #include <QTest>
 
@@ -21,6 +22,10 @@ private slots:
     void clockTick();
     void timeWarnings_data();
     void timeWarnings();
+    void timeUpOutcome_data();
+    void timeUpOutcome();
+    void roundEnd_data();
+    void roundEnd();
     void whereIsTheStar_data();
     void whereIsTheStar();
 };
@@ -222,27 +227,73 @@ void TestRules::timeWarnings()
     QFETCH(QList<int>, warnedAt);
     QFETCH(QList<int>, warnings);
 
+    using GameValues::ClockInterval;
     QList<int> at;
     QList<int> said;
-    int position = 120;
-    while (position > 1) {
+    int position = GameRules::BarMax;
+    while (!GameRules::timeUp(position)) {
+        // The face is over the craft at the ticks that step down onto a bump.
+        const bool onFace = bumps.removeOne(GameRules::tick(position, turbo, false, 0, 20).stepped);
         const int before = position;
-        position -= turbo && position != 2 ? 2 : 1;
-        if (bumps.contains(position)) {
-            bumps.removeOne(position);
-            position += 20;
-        }
-        if (const int warning = GameRules::timeWarning(GameRules::timeLeftMs(before, turbo, 600),
-                                                       GameRules::timeLeftMs(position, turbo, 600))) {
+        position = GameRules::tick(position, turbo, onFace, 0, 20).position;
+        if (const int warning = GameRules::timeWarning(GameRules::timeLeftMs(before, turbo, ClockInterval),
+                                                       GameRules::timeLeftMs(position, turbo, ClockInterval))) {
             at.append(position);
             said.append(warning);
-            const int left = GameRules::timeLeftMs(position, turbo, 600);
-            QVERIFY2(left <= warning * 1000 && left > warning * 1000 - 600, qPrintable(QString::number(left)));
+            const int left = GameRules::timeLeftMs(position, turbo, ClockInterval);
+            QVERIFY2(left <= warning * 1000 && left > warning * 1000 - ClockInterval, qPrintable(QString::number(left)));
         }
     }
+    QVERIFY(bumps.isEmpty());
     QCOMPARE(at, warnedAt);
     QCOMPARE(said, warnings);
-    QCOMPARE(GameRules::timeLeftMs(1, turbo, 600), 0);
+    QCOMPARE(GameRules::timeLeftMs(GameRules::TimeUp, turbo, ClockInterval), 0);
+}
+
+void TestRules::timeUpOutcome_data()
+{
+    QTest::addColumn<int>("score");
+    QTest::addColumn<int>("goal");
+    QTest::addColumn<bool>("passed");
+
+    QTest::newRow("9 of 20") << 9 << 20 << false;
+    QTest::newRow("10 of 20") << 10 << 20 << true;
+    QTest::newRow("24 of 50") << 24 << 50 << false;
+    QTest::newRow("25 of 50") << 25 << 50 << true;
+    QTest::newRow("0 of 20") << 0 << 20 << false;
+}
+
+void TestRules::timeUpOutcome()
+{
+    QFETCH(int, score);
+    QFETCH(int, goal);
+    QFETCH(bool, passed);
+
+    QCOMPARE(GameRules::timeUpPasses(score, goal), passed);
+}
+
+void TestRules::roundEnd_data()
+{
+    QTest::addColumn<bool>("passed");
+    QTest::addColumn<bool>("fullGoal");
+    // hold the clock, grow the face, applause, second sack, reset Score, hide the first sack
+    QTest::addColumn<QList<bool>>("does");
+
+    QTest::newRow("lost") << false << false << QList<bool>{false, false, false, false, false, false};
+    QTest::newRow("half the goal") << true << false << QList<bool>{true, true, true, false, true, true};
+    QTest::newRow("the whole goal") << true << true << QList<bool>{true, true, true, true, true, true};
+}
+
+void TestRules::roundEnd()
+{
+    QFETCH(bool, passed);
+    QFETCH(bool, fullGoal);
+    QFETCH(QList<bool>, does);
+
+    const GameRules::RoundEnd end = GameRules::roundEnd(passed, fullGoal);
+    QCOMPARE((QList<bool>{end.holdClock, end.growFace, end.applause, end.secondSack, end.resetScore,
+                          end.hideFirstSack}),
+             does);
 }
 
 void TestRules::whereIsTheStar_data()
