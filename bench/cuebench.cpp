@@ -7,6 +7,7 @@
 #include "GameRules.h"
 #include "Unit1.h"
 #include "kit/AnimatedImage.h"
+#include "kit/PulseOutput.h"
 #include "kit/SoundFile.h"
 
 #include <QApplication>
@@ -152,9 +153,9 @@ public:
         // The same buffer the game asks for.
         pa_buffer_attr attr;
         attr.maxlength = uint32_t(-1);
-        attr.tlength = uint32_t(pa_usec_to_bytes(40 * PA_USEC_PER_MSEC, &m_spec));
+        attr.tlength = uint32_t(pa_usec_to_bytes(PulseOutput::LatencyUsec, &m_spec));
         attr.prebuf = 0;
-        attr.minreq = uint32_t(pa_usec_to_bytes(10 * PA_USEC_PER_MSEC, &m_spec));
+        attr.minreq = uint32_t(pa_usec_to_bytes(PulseOutput::RequestUsec, &m_spec));
         attr.fragsize = uint32_t(-1);
         const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | (alwaysOpen ? 0 : PA_STREAM_START_CORKED));
         pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr);

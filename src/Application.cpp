@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "GameInfo.h"
+
 #include "About.h"
 #include "Opcje.h"
 #include "Opis.h"
@@ -59,9 +61,9 @@ void CreateForms()
 
 void StartGame()
 {
-    QApplication::setApplicationName(QStringLiteral("Vezadu"));
+    QApplication::setApplicationName(QLatin1String(GameInfo::X11Class));
     // Lets Wayland docks match the window to the menu entry.
-    QGuiApplication::setDesktopFileName(QStringLiteral("example.kometka.zozirovi"));
+    QGuiApplication::setDesktopFileName(QLatin1String(GameInfo::AppId));
 
     // The windows were laid out for an 11-pixel sans-serif face.
     QFont font(QStringLiteral("DejaVu Sans"));

@@ -143,7 +143,8 @@ void TestAbout::aboutLabels_data()
 
     QTest::newRow("ProductName") << "ProductName" << "Game:" << QPoint(168, 16) << 0;
     QTest::newRow("Label1") << "Label1" << "Zozirovi" << QPoint(168, 32) << 16;
-    QTest::newRow("Version") << "Version" << "Version 1.2.2" << QPoint(168, 64) << 0;
+    QTest::newRow("Version") << "Version" << QStringLiteral("Version %1").arg(QLatin1String(GameInfo::Version))
+                             << QPoint(168, 64) << 0;
     QTest::newRow("Label2") << "Label2" << "Freeware" << QPoint(168, 80) << 0;
     QTest::newRow("Copyright") << "Copyright" << "" << QPoint(8, 113) << 0;
     QTest::newRow("Label3") << "Label3" << "" << QPoint(58, 113) << 0;

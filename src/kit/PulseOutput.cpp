@@ -1,5 +1,7 @@
 #include "PulseOutput.h"
 
+#include "GameInfo.h"
+
 #include <pulse/context.h>
 #include <pulse/proplist.h>
 #include <pulse/stream.h>
@@ -14,9 +16,6 @@ namespace {
 
 // The stream takes stereo floats; each cue sets the rate of its own file.
 constexpr unsigned FirstRate = 44100;
-// How far ahead the server holds a cue, and how much it asks for at a time.
-constexpr pa_usec_t LatencyUsec = 40 * PA_USEC_PER_MSEC;
-constexpr pa_usec_t RequestUsec = 10 * PA_USEC_PER_MSEC;
 // Written at once when a cue starts, whatever the server last asked for.
 constexpr pa_usec_t FirstWriteUsec = 50 * PA_USEC_PER_MSEC;
 constexpr pa_usec_t PadUsec = 20 * PA_USEC_PER_MSEC;
@@ -98,8 +97,8 @@ void PulseOutput::connectContext()
     dropContext();
     pa_proplist *props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Zozirovi");
-    pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "example.kometka.zozirovi");
-    pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, "example.kometka.zozirovi");
+    pa_proplist_sets(props, PA_PROP_APPLICATION_ID, GameInfo::AppId);
+    pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, GameInfo::AppId);
     m_context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_loop), "Zozirovi", props);
     pa_proplist_free(props);
     if (!m_context) {

@@ -6,6 +6,7 @@
 #include <pulse/def.h>
 #include <pulse/mainloop-api.h>
 #include <pulse/sample.h>
+#include <pulse/timeval.h>
 #include <vector>
 
 struct pa_context;
@@ -23,6 +24,10 @@ struct pa_time_event;
 class PulseOutput final : public AudioOutput
 {
 public:
+    // How far ahead the server holds a cue, and how much it asks for at a time.
+    static constexpr pa_usec_t LatencyUsec = 40 * PA_USEC_PER_MSEC;
+    static constexpr pa_usec_t RequestUsec = 10 * PA_USEC_PER_MSEC;
+
     PulseOutput();
     ~PulseOutput() override;
 

@@ -14,7 +14,7 @@ from harness import OUTCOMES, Desktop, E2ETest, Pilot, step, wait_for  # noqa: E
 
 
 EXE = os.environ["ZOZIROVI_EXE"]
-APP_NAME = "Vezadu"
+APP_NAME = os.environ["ZOZIROVI_X11_CLASS"]
 
 # What a screen reader does with the game's notifications: reads each one's
 # text the moment it is shown, in a process of its own as Orca does.
