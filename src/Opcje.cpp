@@ -59,7 +59,6 @@ void takeLevel(const RadioGroup *group)
 TOpcjeForm::TOpcjeForm(QWidget *parent)
     : SideWindow(tr("Option"), ClientSize, CloseBox::Shown, parent)
 {
-
     Bevel1 = new QFrame(this);
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Bevel1->setGeometry(296, 32, 97, 41);
@@ -76,6 +75,33 @@ TOpcjeForm::TOpcjeForm(QWidget *parent)
     PageControl1->setGeometry(8, 8, 273, 138);
     PageControl1->setFont(pixelFont(13));
 
+    createLevelPage();
+    createShapePage();
+    createSpeedPage();
+
+    // The groups say what they choose, the goal picture says the goal; the
+    // shapes and the sums beside the picture repeat what is said already.
+    RadioGroup1->setAccessibleName(tr("Level"));
+    RadioGroup3->setAccessibleName(tr("Speed"));
+    Accessibility::describe(Image1, QAccessible::Graphic, [] {
+        //: The goal picture for a screen reader: the stars to catch, and half of them in each sack.
+        return tr("Goal: %n stars, two sacks of %1", nullptr, StarGoal).arg(GameRules::halfGoal(StarGoal));
+    });
+    for (QWidget *quiet : {static_cast<QWidget *>(Bevel1), static_cast<QWidget *>(Label1),
+                           static_cast<QWidget *>(Label2), static_cast<QWidget *>(Shape2),
+                           static_cast<QWidget *>(Shape3), static_cast<QWidget *>(Shape4)})
+        Accessibility::leaveOut(quiet);
+
+    PageControl1->setCurrentIndex(0);
+    setTabOrder(PageControl1, BitBtn1);
+    // The tabs, not OK, have the focus when the window first shows.
+    PageControl1->setFocus();
+}
+
+
+// The Level page: the goal's choice and the picture of the goal.
+void TOpcjeForm::createLevelPage()
+{
     TabSheet1 = new QWidget;
     //: A page of the options, and the name of its group for a screen reader.
     PageControl1->addTab(TabSheet1, tr("Level"));
@@ -97,7 +123,11 @@ TOpcjeForm::TOpcjeForm(QWidget *parent)
     Image1->move(159, 31);
     Image1->adjustSize();
     Label1 = placeLabel(goalCaption(LevelGoals[0]), {197, 46}, 23, TabSheet1);
+}
 
+// The Shape page: the craft's shape and its preview.
+void TOpcjeForm::createShapePage()
+{
     TabSheet2 = new QWidget;
     //: A page of the options: the craft's shape.
     PageControl1->addTab(TabSheet2, tr("Shape"));
@@ -108,7 +138,11 @@ TOpcjeForm::TOpcjeForm(QWidget *parent)
     CheckBox1->setToolTip(tr("Zmień kształt swojego pojazdu"));
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(CheckBox1); });
     Shape2 = makeShape({105, 64, 10, 10}, TabSheet2);
+}
 
+// The Speed page: the craft's speed and the preview of its step.
+void TOpcjeForm::createSpeedPage()
+{
     TabSheet3 = new QWidget;
     //: A page of the options, and the name of its group for a screen reader.
     PageControl1->addTab(TabSheet3, tr("Speed"));
@@ -122,24 +156,6 @@ TOpcjeForm::TOpcjeForm(QWidget *parent)
     connect(RadioGroup3, &RadioGroup::clicked, this, [this] { RadioGroup3Click(RadioGroup3); });
     Shape3 = makeShape({208, 48, 15, 15}, TabSheet3);
     Shape4 = makeShape({224, 48, 15, 15}, TabSheet3);
-
-    // The groups say what they choose, the goal picture says the goal; the
-    // shapes and the sums beside the picture repeat what is said already.
-    RadioGroup1->setAccessibleName(tr("Level"));
-    RadioGroup3->setAccessibleName(tr("Speed"));
-    Accessibility::describe(Image1, QAccessible::Graphic, [] {
-        //: The goal picture for a screen reader: the stars to catch, and half of them in each sack.
-        return tr("Goal: %n stars, two sacks of %1", nullptr, StarGoal).arg(GameRules::halfGoal(StarGoal));
-    });
-    for (QWidget *quiet : {static_cast<QWidget *>(Bevel1), static_cast<QWidget *>(Label1),
-                           static_cast<QWidget *>(Label2), static_cast<QWidget *>(Shape2),
-                           static_cast<QWidget *>(Shape3), static_cast<QWidget *>(Shape4)})
-        Accessibility::leaveOut(quiet);
-
-    PageControl1->setCurrentIndex(0);
-    setTabOrder(PageControl1, BitBtn1);
-    // The tabs, not OK, have the focus when the window first shows.
-    PageControl1->setFocus();
 }
 
 void TOpcjeForm::fitCaptions()

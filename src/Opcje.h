@@ -43,6 +43,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void fitCaptions() override;
+
+private:
+    void createLevelPage();
+    void createShapePage();
+    void createSpeedPage();
 };
 
 extern TOpcjeForm *OpcjeForm;

@@ -120,14 +120,9 @@ QRectF readBox(Reader &r)
     return QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
 }
 
-} // namespace
-
-std::optional<Metafile> Metafile::fromData(const QByteArray &data)
+// The placeable header: its key, its checksum and the picture's frame.
+std::optional<QRect> readPlaceable(const QByteArray &data)
 {
-    // isNull() also tells the optimiser that constData() is the real buffer.
-    if (data.isNull() || data.size() < PlaceableSize + HeaderSize)
-        return std::nullopt;
-
     Reader head(data, 0, PlaceableSize);
     if (head.u32() != PlaceableKey)
         return std::nullopt;
@@ -146,7 +141,18 @@ std::optional<Metafile> Metafile::fromData(const QByteArray &data)
     const quint16 inch = words[5];
     if (right <= left || bottom <= top || inch == 0)
         return std::nullopt;
+    return QRect(left, top, right - left, bottom - top);
+}
 
+struct MetaHeader
+{
+    qsizetype end = 0; // where the records end
+    quint16 objects = 0; // the object table's size
+};
+
+// The metafile's own header, after the placeable one.
+std::optional<MetaHeader> readMetaHeader(const QByteArray &data)
+{
     Reader meta(data, PlaceableSize, data.size());
     const quint16 type = meta.u16();
     const quint16 headerWords = meta.u16();
@@ -161,60 +167,99 @@ std::optional<Metafile> Metafile::fromData(const QByteArray &data)
     // The header's size must fit in what we were given: a cut file fails here.
     if (sizeWords < 9 || qint64(sizeWords) * 2 > qint64(data.size() - PlaceableSize))
         return std::nullopt;
-    const qsizetype end = PlaceableSize + qsizetype(sizeWords) * 2;
+    return MetaHeader{PlaceableSize + qsizetype(sizeWords) * 2, objectCount};
+}
 
-    Metafile picture;
-    picture.m_bounds = QRect(left, top, right - left, bottom - top);
-
-    struct Slot
+// The records' object table: pens and brushes by index, and the slots taken
+// by objects we do not draw.
+class ObjectTable
+{
+public:
+    struct Object
     {
         enum Kind { Free, Pen, Brush, Other } kind = Free;
         QPen pen;
         QBrush brush;
     };
-    std::vector<Slot> objects(objectCount);
-    auto takeSlot = [&objects](Slot slot) {
-        for (Slot &s : objects) {
-            if (s.kind == Slot::Free) {
-                s = std::move(slot);
+
+    explicit ObjectTable(quint16 size) : m_slots(size) {}
+
+    // Puts the object in the first free slot; false when the header allowed
+    // no more live objects.
+    bool create(Object object)
+    {
+        for (Object &slot : m_slots) {
+            if (slot.kind == Object::Free) {
+                slot = std::move(object);
                 return true;
             }
         }
-        return false; // more live objects than the header allows
-    };
+        return false;
+    }
+    // The live object at index, or null.
+    Object *at(quint16 index)
+    {
+        return index < m_slots.size() && m_slots[index].kind != Object::Free ? &m_slots[index] : nullptr;
+    }
 
+private:
+    std::vector<Object> m_slots;
+};
+
+} // namespace
+
+std::optional<Metafile> Metafile::fromData(const QByteArray &data)
+{
+    // isNull() also tells the optimiser that constData() is the real buffer.
+    if (data.isNull() || data.size() < PlaceableSize + HeaderSize)
+        return std::nullopt;
+    const std::optional<QRect> bounds = readPlaceable(data);
+    const std::optional<MetaHeader> header = bounds ? readMetaHeader(data) : std::nullopt;
+    if (!header)
+        return std::nullopt;
+    Metafile picture;
+    picture.m_bounds = *bounds;
+    if (!picture.readRecords(data, header->end, header->objects))
+        return std::nullopt;
+    return picture;
+}
+
+// Reads the records into drawing steps, up to the end-of-file record.
+bool Metafile::readRecords(const QByteArray &data, qsizetype end, quint16 objectCount)
+{
+    ObjectTable objects(objectCount);
     qsizetype pos = PlaceableSize + HeaderSize;
     while (true) {
         Reader rec(data, pos, end);
         const quint32 recordWords = rec.u32();
         const quint16 function = rec.u16();
         if (!rec.ok() || recordWords < 3 || qint64(recordWords) * 2 > qint64(end - pos))
-            return std::nullopt;
+            return false;
         const qsizetype next = pos + qsizetype(recordWords) * 2;
         Reader r(data, pos + 6, next);
 
         switch (function) {
         case EndOfFile:
-            return picture;
+            return true;
         case SetWindowOrg:
         case SetWindowExt: {
             const qreal y = r.s16();
             const qreal x = r.s16();
             if (function == SetWindowExt && (x == 0 || y == 0))
-                return std::nullopt;
-            picture.m_steps.emplace_back(Window{function == SetWindowOrg, QPointF(x, y)});
+                return false;
+            m_steps.emplace_back(Window{function == SetWindowOrg, QPointF(x, y)});
             break;
         }
         case CreatePenIndirect: {
-            Slot slot{Slot::Pen, readPen(r), {}};
-            if (!r.ok() || !takeSlot(std::move(slot)))
-                return std::nullopt;
+            ObjectTable::Object slot{ObjectTable::Object::Pen, readPen(r), {}};
+            if (!r.ok() || !objects.create(std::move(slot)))
+                return false;
             break;
         }
         case CreateBrushIndirect: {
-            Slot slot{Slot::Brush, {}, readBrush(r)};
-            if (!r.ok() || !takeSlot(std::move(slot)))
-                return std::nullopt;
+            ObjectTable::Object slot{ObjectTable::Object::Brush, {}, readBrush(r)};
+            if (!r.ok() || !objects.create(std::move(slot)))
+                return false;
             break;
         }
         case CreatePalette:
@@ -222,21 +267,20 @@ std::optional<Metafile> Metafile::fromData(const QByteArray &data)
         case DibCreatePatternBrush:
         case CreateFontIndirect:
         case CreateRegion:
-            if (!takeSlot(Slot{Slot::Other, {}, {}}))
-                return std::nullopt;
+            if (!objects.create({ObjectTable::Object::Other, {}, {}}))
+                return false;
             break;
         case SelectObject:
         case DeleteObject: {
-            const quint16 index = r.u16();
-            if (!r.ok() || index >= objects.size() || objects[index].kind == Slot::Free)
-                return std::nullopt;
-            Slot &slot = objects[index];
+            ObjectTable::Object *object = objects.at(r.u16());
+            if (!r.ok() || !object)
+                return false;
             if (function == DeleteObject)
-                slot = Slot{};
-            else if (slot.kind == Slot::Pen)
-                picture.m_steps.emplace_back(slot.pen);
-            else if (slot.kind == Slot::Brush)
-                picture.m_steps.emplace_back(slot.brush);
+                *object = {};
+            else if (object->kind == ObjectTable::Object::Pen)
+                m_steps.emplace_back(object->pen);
+            else if (object->kind == ObjectTable::Object::Brush)
+                m_steps.emplace_back(object->brush);
             break;
         }
         case Polygon:
@@ -245,7 +289,7 @@ std::optional<Metafile> Metafile::fromData(const QByteArray &data)
             // The points must be in this record: a large count over a short
             // record is refused before anything is allocated.
             if (!r.ok() || count < 2 || qint64(count) * 4 > r.remaining())
-                return std::nullopt;
+                return false;
             Shape shape{function == Polygon ? Shape::Polygon : Shape::Polyline, {}, {}};
             shape.points.reserve(count);
             for (int i = 0; i < count; ++i) {
@@ -253,15 +297,15 @@ std::optional<Metafile> Metafile::fromData(const QByteArray &data)
                 const qreal y = r.s16();
                 shape.points.append(QPointF(x, y));
             }
-            picture.m_steps.emplace_back(std::move(shape));
+            m_steps.emplace_back(std::move(shape));
             break;
         }
         case Ellipse:
         case Rectangle: {
             const QRectF box = readBox(r);
             if (!r.ok())
-                return std::nullopt;
-            picture.m_steps.emplace_back(
+                return false;
+            m_steps.emplace_back(
                 Shape{function == Ellipse ? Shape::Ellipse : Shape::Rectangle, {}, box});
             break;
         }
@@ -269,7 +313,7 @@ std::optional<Metafile> Metafile::fromData(const QByteArray &data)
             break; // drawn by nothing of ours
         }
         if (!r.ok())
-            return std::nullopt;
+            return false;
         pos = next;
     }
 }

@@ -47,6 +47,8 @@ private:
     };
     using Step = std::variant<Window, QPen, QBrush, Shape>;
 
+    bool readRecords(const QByteArray &data, qsizetype end, quint16 objectCount);
+
     QRect m_bounds;
     std::vector<Step> m_steps;
 };
