@@ -7,6 +7,11 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <sndfile.h>
+
+#include <algorithm>
+#include <vector>
+
 // Checks the shipped pictures and sounds: the exact formats the windows were
 // designed with, read from the raw headers, and that Qt loads each of them.
 
@@ -298,36 +303,20 @@ private slots:
         QFETCH(QString, file);
         QFETCH(double, minSeconds);
         QFETCH(double, maxSeconds);
-        const QByteArray d = readAll(sourcePath(file));
-        QVERIFY2(d.size() > 44, qPrintable(file));
-        QCOMPARE(d.left(4), QByteArray("RIFF"));
-        QCOMPARE(qsizetype(u32(d, 4)) + 8, d.size());
-        QCOMPARE(d.mid(8, 4), QByteArray("WAVE"));
+        // Read as the game reads its cues; the format is what our tool writes.
+        SF_INFO info{};
+        SNDFILE *sound = sf_open(QFile::encodeName(sourcePath(file)).constData(), SFM_READ, &info);
+        QVERIFY2(sound, sf_strerror(nullptr));
+        std::vector<short> samples(size_t(std::max<sf_count_t>(info.frames, 0)));
+        const sf_count_t read = sf_readf_short(sound, samples.data(), info.frames);
+        sf_close(sound);
+        QCOMPARE(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+        QCOMPARE(info.channels, 1);
+        QCOMPARE(info.samplerate, 22050);
+        QCOMPARE(read, info.frames);
 
-        qsizetype fmt = -1, data = -1;
-        quint32 dataSize = 0;
-        for (qsizetype at = 12; at + 8 <= d.size();) {
-            const quint32 length = u32(d, at + 4);
-            if (d.mid(at, 4) == "fmt ")
-                fmt = at + 8;
-            else if (d.mid(at, 4) == "data") {
-                data = at + 8;
-                dataSize = length;
-            }
-            at += 8 + length + (length & 1);
-        }
-        QVERIFY(fmt > 0);
-        QVERIFY(data > 0);
-        QCOMPARE(u16(d, fmt), quint16(1));              // PCM
-        QCOMPARE(u16(d, fmt + 2), quint16(1));          // mono
-        QCOMPARE(u32(d, fmt + 4), 22050u);
-        QCOMPARE(u32(d, fmt + 8), 44100u);              // bytes per second
-        QCOMPARE(u16(d, fmt + 12), quint16(2));
-        QCOMPARE(u16(d, fmt + 14), quint16(16));
-        QVERIFY(data + dataSize <= quint32(d.size()));
-
-        const int count = int(dataSize / 2);
-        auto sample = [&](int i) { return int(qint16(u16(d, data + 2 * i))); };
+        const int count = int(samples.size());
+        auto sample = [&](int i) { return int(samples[size_t(i)]); };
         const double seconds = count / 22050.0;
         QVERIFY2(seconds >= minSeconds && seconds <= maxSeconds, qPrintable(QString::number(seconds)));
         int peak = 0;

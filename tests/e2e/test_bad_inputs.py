@@ -16,8 +16,10 @@ from pathlib import Path
 from PIL import Image
 
 sys.path.insert(0, str(Path(__file__).parent))
+sys.path.insert(0, str(Path(__file__).parent.parent))
 from harness import (OUTCOMES, SOUND_WARNING, CraftStuck, Desktop, E2ETest, Pilot, snapshot_tree,  # noqa: E402
                      wait_for, wav_peak)
+from wavfiles import wav_header  # noqa: E402
 
 EXE = os.environ["ZOZIROVI_EXE"]
 DATA = Path(EXE).parent
@@ -30,13 +32,6 @@ MEMORY_SLACK_KB = (96 if os.environ.get("ZOZIROVI_E2E_SANITIZED") else 64) * 102
 # Qt's own notes when it finds no sound server or nothing to open a link with.
 NO_SERVER_NOTE = "PulseAudioService: pa_context_connect() failed"
 NO_LAUNCHER_NOTE = "Unable to detect a launcher for"
-
-
-def wav_header(tag, channels, rate, bits, data_bytes, extra=b"", block=None):
-    block = block or channels * bits // 8
-    fmt = struct.pack("<HHIIHH", tag, channels, rate, rate * block, block, bits) + extra
-    return (b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + data_bytes) + b"WAVE"
-            + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", data_bytes))
 
 
 def write_24bit(path):

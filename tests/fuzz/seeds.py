@@ -13,12 +13,8 @@ from pathlib import Path
 
 from PIL import Image
 
-
-def wav(tag, channels, rate, bits, data, extra=b"", block=None):
-    block = block or channels * bits // 8
-    fmt = struct.pack("<HHIIHH", tag, channels, rate, rate * block, block, bits) + extra
-    return (b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(data)) + b"WAVE"
-            + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data)
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+from wavfiles import wav  # noqa: E402
 
 
 def pcm(sampwidth, channels=1, frames=200):
