@@ -237,6 +237,27 @@ class Desktop:
                                  "--file-format=wav", "--rate=22050", "--channels=1", str(path)],
                                 env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
+    @contextlib.contextmanager
+    def listening(self, name):
+        """Records the null sink while the block runs and yields the recording's
+        path, complete once the block has ended. A silent stream plays
+        throughout, as a desktop's sink is seldom idle: a null sink that wakes
+        for a new stream drops a few of its first milliseconds, whoever plays them."""
+        path = self.tmp / f"{name}.wav"
+        silence = subprocess.Popen(["pacat", "--latency-msec=20", "--raw", "--format=s16le", "--rate=44100",
+                                    "--channels=2", "/dev/zero"], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        recorder = self.record(path)
+        try:
+            if not wait_for(lambda: path.exists() and path.stat().st_size > 4096, 5):
+                raise RuntimeError("parecord does not record")
+            yield path
+            time.sleep(0.5)  # the cue's tail
+        finally:
+            for p in (recorder, silence):
+                p.terminate()
+                p.wait(5)
+
     def geometry(self, window):
         """(x, y, width, height) of an X window's client area on the screen."""
         out = self._run(["xwininfo", "-id", window])

@@ -24,6 +24,7 @@ from wavfiles import wav_header  # noqa: E402
 EXE = os.environ["ZOZIROVI_EXE"]
 DATA = Path(EXE).parent
 NORMAL = "Zozirovi"
+HEARD = 2000  # peak of a cue on the sink's monitor; silence stays near 0
 MB = 1024 * 1024
 # A file read whole or a picture decoded would add far more than this to the
 # game's peak memory. A sanitized build also keeps up to 32 MB of freed memory
@@ -51,10 +52,12 @@ def write_adpcm(path):
 
 
 def write_huge(path):
-    # A valid 16-bit header over 200 MB of (sparse) silence.
+    # A valid 16-bit header over 200 MB: half a second of a loud square wave,
+    # then (sparse) silence.
     size = 200 * MB
     with open(path, "wb") as f:
         f.write(wav_header(1, 1, 22050, 16, size - 44))
+        f.write(b"".join(struct.pack("<h", 16000 if (i // 25) % 2 else -16000) for i in range(11025)))
         f.truncate(size)
 
 
@@ -171,12 +174,12 @@ class BadSoundFiles(BadInputs):
         def broken(folder):
             spoil(folder / name)
         with self.game(broken) as game:
-            trigger(game)
+            with self.desktop.listening(f"{name}-{time.monotonic_ns()}") as heard:
+                trigger(game)
             if must_warn:
                 self.assertTrue(wait_for(lambda: game.title() == SOUND_WARNING, 5), game.title())
             else:
-                # The cue has had its time by now: the caption must not have turned.
-                time.sleep(1)
+                self.assertGreater(wav_peak(heard), HEARD, "the cue is not heard")
                 self.assertEqual(game.title(), NORMAL)
             self.assertLess(game.peak_rss_kb(), self.normal_peak + MEMORY_SLACK_KB, "the file was read into memory")
             self.assert_responsive(game)

@@ -60,8 +60,8 @@ class GameOnDesktop(E2ETest):
         self.assertTrue(shot, "the night sky is dark")
         panel = shot.getpixel((x + w // 2, y + h - 5))
         self.assertGreater(min(panel), 180, "the bottom panel is drawn in a light face colour")
-        time.sleep(2)
-        self.assertTrue(game.alive())
+        bar = game.bar_fill(shot)
+        self.assertTrue(wait_for(lambda: game.bar_fill() != bar, 3), "the round's clock moves the time bar")
 
     def test_arrows_steer_and_start_wipes_the_trail(self):
         game = self.start()
@@ -125,8 +125,9 @@ class GameOnDesktop(E2ETest):
     def test_missing_sounds_turn_the_caption_into_a_warning(self):
         game = self.start(data_files=("Chmury.bmp",))
         self.assertTrue(wait_for(lambda: game.title() == SOUND_WARNING, 5), game.title())
-        time.sleep(1)
-        self.assertTrue(game.alive())
+        # The game goes on in silence: the clock still moves the time bar.
+        bar = game.bar_fill()
+        self.assertTrue(wait_for(lambda: game.bar_fill() != bar, 3), "the round's clock stopped after the warning")
 
     def test_lost_turbo_round_ends_with_information_and_the_next_round_starts(self):
         game = self.start()

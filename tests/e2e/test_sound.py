@@ -4,7 +4,6 @@ while the game runs, and a cue far shorter than the server's buffer."""
 import math
 import os
 import struct
-import subprocess
 import sys
 import time
 import unittest
@@ -64,23 +63,9 @@ class SoundServer(E2ETest):
 
     @contextmanager
     def listening(self, name):
-        """Records the null sink while the block runs; leaves the file's path in
-        self.heard. A silent stream plays throughout, as a desktop's sink is
-        seldom idle: a null sink that wakes for a new stream drops a few of its
-        first milliseconds, whoever plays them."""
-        path = self.desktop.tmp / f"{name}.wav"
-        silence = subprocess.Popen(["pacat", "--latency-msec=20", "--raw", "--format=s16le", "--rate=44100",
-                                    "--channels=2", "/dev/zero"], env=self.desktop.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        recorder = self.desktop.record(path)
-        try:
-            self.assertTrue(wait_for(lambda: path.exists() and path.stat().st_size > 4096, 5), "parecord records")
+        """Records the sink while the block runs; leaves the file's path in self.heard."""
+        with self.desktop.listening(name) as path:
             yield
-            time.sleep(0.5)  # the cue's tail
-        finally:
-            for p in (recorder, silence):
-                p.terminate()
-                p.wait(5)
         self.heard = path
 
     def wait_for_stream(self):
