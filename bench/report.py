@@ -158,8 +158,11 @@ def main():
         if sg or sc:
             add(f"{label}: start-up, first frame, copy-free floor (ms)", values(sg, "first_ms"),
                 values(sc, "first_ms"), 0, "≤ 1.1× copy-free floor", ratio_limit=1.1)
-            add(f"{label}: RSS after 10 s idle, copy-free floor (MB)", [v / 1024 for v in values(sg, "rss_kb")],
-                [v / 1024 for v in values(sc, "rss_kb")], 1, "≤ 1.15× copy-free floor", ratio_limit=1.15)
+        ig = records(results / f"screen.idle.game.{size}")
+        ic = records(results / f"screen.idle.copyfree.{size}")
+        if ig or ic:
+            add(f"{label}: RSS after 10 s idle, copy-free floor (MB)", [v / 1024 for v in values(ig, "rss_kb")],
+                [v / 1024 for v in values(ic, "rss_kb")], 1, "≤ 1.15× copy-free floor", ratio_limit=1.15)
         if any(r["size"] == size and "idle_VmRSS_kb" in r for r in mem):
             for key, what, limit in (("idle", "after the idle start", 1.15), ("clouds", "after the clouds", 1.15),
                                      ("huge", "at 8000 × 8000", None), ("back", "back from 8000 × 8000", 1.15)):

@@ -10,12 +10,12 @@
 #
 # Knobs (environment): BUILD_DIR (default build-bench), STARTUP_RUNS (15),
 # IDLE_RUNS (3), KEY_RUNS (3), PRESSES (10000), CATCHES (10000),
-# CLOUD_CATCHES (2000), SWITCH_CATCHES (200), CUES (40), SCREEN_RUNS (5: start-ups
-# and memory runs a screen size), REPAINTS (200), CALLGRIND=0 to leave out the
+# CLOUD_CATCHES (2000), SWITCH_CATCHES (200), CUES (40), SCREEN_STARTUP_RUNS (10) and
+# SCREEN_MEMORY_RUNS (2) a screen size, REPAINTS (200), CALLGRIND=0 to leave out the
 # instruction counts, QUICK=1 for a short rehearsal with few runs,
 # PARTS to run only some of "startup idle keys cues callgrind screens" (all by
 # default), SCREENS to choose the other screen sizes ("1280x1024 3840x2160"),
-# RESULTS_DIR to keep the raw numbers. About 20 minutes with the defaults.
+# RESULTS_DIR to keep the raw numbers. About 25 minutes with the defaults.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -24,7 +24,8 @@ screen_size=1920x1080
 
 if [ "${QUICK:-0}" = 1 ]; then
   : "${STARTUP_RUNS:=4}" "${IDLE_RUNS:=1}" "${KEY_RUNS:=1}" "${PRESSES:=2000}" "${CATCHES:=500}" "${CLOUD_CATCHES:=200}"
-  : "${SWITCH_CATCHES:=50}" "${CUES:=10}" "${SCREEN_RUNS:=2}" "${REPAINTS:=50}"
+  : "${SWITCH_CATCHES:=50}" "${CUES:=10}" "${SCREEN_STARTUP_RUNS:=3}" "${SCREEN_MEMORY_RUNS:=1}"
+  : "${REPAINTS:=50}"
 fi
 startup_runs=${STARTUP_RUNS:-15}
 idle_runs=${IDLE_RUNS:-3}
@@ -34,7 +35,8 @@ catches=${CATCHES:-10000}
 cloud_catches=${CLOUD_CATCHES:-2000}
 switch_catches=${SWITCH_CATCHES:-200}
 cues=${CUES:-40}
-screen_runs=${SCREEN_RUNS:-5}
+screen_startup_runs=${SCREEN_STARTUP_RUNS:-10}
+screen_memory_runs=${SCREEN_MEMORY_RUNS:-2}
 repaints=${REPAINTS:-200}
 screens=${SCREENS:-1280x1024 3840x2160}
 callgrind=${CALLGRIND:-1}
@@ -191,28 +193,6 @@ if part cues; then
   "$cuebench" --cues "$cues" >"$results/cues"
 fi
 
-if part screens; then
-  # Full repaints at 1920x1080 here; the other sizes on screens of their own below.
-  echo "full repaints at $screen_size, memory and start-up at $screens: about $((screen_runs * 2)) minutes" >&2
-  for target in game copyfree; do
-    "$membench" "$target" --idle 2 --repaints "$repaints" | sed "s/^/$screen_size /" >>"$results/screen.mem"
-  done
-  stop_x
-  for size in $screens; do
-    start_x "$size"
-    "$probe" --log /dev/null -- "$game" >/dev/null || true
-    "$probe" --log /dev/null -- "$barefloor" --copy-free >/dev/null || true
-    for _ in $(seq "$screen_runs"); do
-      probe_once "screen.startup.game.$size" "$game" --rss-at 10
-      probe_once "screen.startup.copyfree.$size" "$barefloor" --rss-at 10 -- --copy-free
-      for target in game copyfree; do
-        "$membench" "$target" --repaints "$repaints" | sed "s/^/$size /" >>"$results/screen.mem"
-      done
-    done
-    stop_x
-  done
-fi
-
 if [ "$callgrind" = 1 ] && part callgrind; then
   echo "instruction counts under callgrind" >&2
   for target in game floor barefloor copyfree; do
@@ -228,6 +208,36 @@ if [ "$callgrind" = 1 ] && part callgrind; then
       awk '/^desc: Trigger: Client Request:/ {phase=$5} /^totals:/ {if (phase) print phase "_ir=" $2}' \
         "$dump" >>"$results/callgrind.$target"
     done
+  done
+fi
+
+# Last: it leaves the 1920x1080 screen for screens of other sizes.
+if part screens; then
+  # Full repaints at 1920x1080 here; the other sizes on screens of their own below.
+  echo "full repaints at $screen_size; start-up, memory and full repaints at $screens, about" \
+    "$(( (screen_startup_runs * 4 + screen_memory_runs * 65) / 60 + 1 )) minutes a size" >&2
+  for target in game copyfree; do
+    "$membench" "$target" --idle 2 --repaints "$repaints" | sed "s/^/$screen_size /" >>"$results/screen.mem" ||
+      echo "warning: zoz_membench $target failed at $screen_size" >&2
+  done
+  stop_x
+  for size in $screens; do
+    start_x "$size"
+    "$probe" --log /dev/null -- "$game" >/dev/null || true
+    "$probe" --log /dev/null -- "$barefloor" --copy-free >/dev/null || true
+    for _ in $(seq "$screen_startup_runs"); do
+      probe_once "screen.startup.game.$size" "$game"
+      probe_once "screen.startup.copyfree.$size" "$barefloor" -- --copy-free
+    done
+    for _ in $(seq "$screen_memory_runs"); do
+      probe_once "screen.idle.game.$size" "$game" --rss-at 10
+      probe_once "screen.idle.copyfree.$size" "$barefloor" --rss-at 10 -- --copy-free
+      for target in game copyfree; do
+        "$membench" "$target" --repaints "$repaints" | sed "s/^/$size /" >>"$results/screen.mem" ||
+          echo "warning: zoz_membench $target failed at $size" >&2
+      done
+    done
+    stop_x
   done
 fi
 
