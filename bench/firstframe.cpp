@@ -36,17 +36,18 @@ public:
 int startAndQuit(int argc, char *argv[])
 {
     const char *which = argc > 1 ? argv[1] : "";
-    const bool floor = std::strcmp(which, "floor") == 0 || std::strcmp(which, "barefloor") == 0;
+    const bool bare = std::strcmp(which, "barefloor") == 0 || std::strcmp(which, "copyfree") == 0;
+    const bool floor = bare || std::strcmp(which, "floor") == 0;
     if (!floor && std::strcmp(which, "game") != 0) {
-        std::fprintf(stderr, "usage: %s game|floor|barefloor\n", argv[0]);
+        std::fprintf(stderr, "usage: %s game|floor|barefloor|copyfree\n", argv[0]);
         return 2;
     }
     QApplication app(argc, argv);
     std::unique_ptr<QWidget> floorWindow;
     QWidget *window = nullptr;
     if (floor) {
-        if (std::strcmp(which, "barefloor") == 0)
-            floorWindow = makeBareFloor();
+        if (bare)
+            floorWindow = makeBareFloor(std::strcmp(which, "copyfree") == 0 ? BareSky::CopyFree : BareSky::ScaledCopy);
         else
             floorWindow = std::make_unique<FloorWindow>();
         floorWindow->show();

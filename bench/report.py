@@ -70,17 +70,25 @@ def main():
     add("start-up: playfield shown (ms)", values(start_g, "settled_ms"), values(start_f, "settled_ms"), 0,
         "≤ 1.3× floor", ratio_limit=1.3)
 
-    # Against the barest floor: a menu bar and the stretched sky, nothing else.
+    # Against the barest floors: a menu bar and the stretched sky, nothing else;
+    # one keeps a copy of the sky scaled to the window (a QLabel), one does not.
     start_b = records(results / "startup.barefloor")
-    add("start-up: first frame, bare floor (ms)", values(start_g, "first_ms"), values(start_b, "first_ms"), 0,
-        "≤ 1.2× bare floor", ratio_limit=1.2)
+    start_c = records(results / "startup.copyfree")
+    add("start-up: first frame, bare floor with a scaled copy (ms)", values(start_g, "first_ms"),
+        values(start_b, "first_ms"), 0, "≤ 1.2× bare floor", ratio_limit=1.2)
+    add("start-up: first frame, copy-free bare floor (ms)", values(start_g, "first_ms"),
+        values(start_c, "first_ms"), 0, "≤ 1.1× copy-free floor", ratio_limit=1.1)
 
     idle_g, idle_f = records(results / "idle.game"), records(results / "idle.floor")
     idle_b = records(results / "idle.barefloor")
+    idle_c = records(results / "idle.copyfree")
     add("memory: RSS after 10 s idle (MB)", [v / 1024 for v in values(idle_g, "rss_kb")],
         [v / 1024 for v in values(idle_f, "rss_kb")], 1, "≤ 1.3× floor", ratio_limit=1.3)
-    add("memory: RSS after 10 s idle, bare floor (MB)", [v / 1024 for v in values(idle_g, "rss_kb")],
-        [v / 1024 for v in values(idle_b, "rss_kb")], 1, "≤ 1.2× bare floor", ratio_limit=1.2)
+    add("memory: RSS after 10 s idle, bare floor with a scaled copy (MB)",
+        [v / 1024 for v in values(idle_g, "rss_kb")], [v / 1024 for v in values(idle_b, "rss_kb")], 1,
+        "≤ 1.2× bare floor", ratio_limit=1.2)
+    add("memory: RSS after 10 s idle, copy-free bare floor (MB)", [v / 1024 for v in values(idle_g, "rss_kb")],
+        [v / 1024 for v in values(idle_c, "rss_kb")], 1, "≤ 1.15× copy-free floor", ratio_limit=1.15)
     add("idle CPU over 30 s, bare floor (% of a core)", values(idle_g, "cpu_pct"), values(idle_b, "cpu_pct"), 3)
     add("idle CPU over 30 s (% of a core)", values(idle_g, "cpu_pct"), values(idle_f, "cpu_pct"), 3,
         "< 0.5 %", limit=0.5)
@@ -121,13 +129,79 @@ def main():
                      "—", "0", "holds" if not missed.get("cue_game") and not missed.get("cue_key") else "MISSED"))
     add("game's thread per cue, median (ms)", values(cues, "median_ms", "cue_ui"), [], 3, "< 1 ms", limit=1.0)
 
+    # Other screen sizes, against the copy-free bare floor: start-ups and idle
+    # memory of the real programs, then (in-process) memory after the clouds,
+    # at 8000 x 8000 and back, and full repaints.
+    mem = []
+    path = results / "screen.mem"
+    if path.exists():
+        for line in path.read_text().splitlines():
+            words = line.split()
+            if len(words) < 2:
+                continue
+            fields = {"size": words[0], "name": words[1]}
+            for word in words[2:]:
+                key, _, value = word.partition("=")
+                try:
+                    fields[key] = float(value)
+                except ValueError:
+                    fields[key] = value
+            mem.append(fields)
+    sizes = list(dict.fromkeys(r["size"] for r in mem))
+    for path in sorted(results.glob("screen.startup.game.*")):
+        size = path.name.rsplit(".", 1)[1]
+        if size not in sizes:
+            sizes.append(size)
+
+    def mem_values(size, name, key, per=1024):
+        return [r[key] / per for r in mem if r["size"] == size and r["name"] == name and key in r]
+
+    for size in sizes:
+        label = size.replace("x", " × ")
+        sg = records(results / f"screen.startup.game.{size}")
+        sc = records(results / f"screen.startup.copyfree.{size}")
+        if sg or sc:
+            add(f"{label}: start-up, first frame, copy-free floor (ms)", values(sg, "first_ms"),
+                values(sc, "first_ms"), 0, "≤ 1.1× copy-free floor", ratio_limit=1.1)
+        ig = records(results / f"screen.idle.game.{size}")
+        ic = records(results / f"screen.idle.copyfree.{size}")
+        if ig or ic:
+            add(f"{label}: RSS after 10 s idle, copy-free floor (MB)", [v / 1024 for v in values(ig, "rss_kb")],
+                [v / 1024 for v in values(ic, "rss_kb")], 1, "≤ 1.15× copy-free floor", ratio_limit=1.15)
+        if any(r["size"] == size and "idle_VmRSS_kb" in r for r in mem):
+            for key, what, limit in (("idle", "after the idle start", 1.15), ("clouds", "after the clouds", 1.15),
+                                     ("huge", "at 8000 × 8000", None), ("back", "back from 8000 × 8000", 1.15)):
+                add(f"{label}: in-process RSS {what}, copy-free floor (MB)",
+                    mem_values(size, "game", f"{key}_VmRSS_kb"), mem_values(size, "copyfree", f"{key}_VmRSS_kb"), 1,
+                    f"≤ {limit}× copy-free floor" if limit else None, ratio_limit=limit)
+
+            def returned(name):
+                rows_ = [r for r in mem if r["size"] == size and r["name"] == name and "back_VmRSS_kb" in r]
+                return [100 * (r["back_VmRSS_kb"] / r["clouds_VmRSS_kb"] - 1) for r in rows_]
+
+            game_back, floor_back = returned("game"), returned("copyfree")
+            verdict = ""
+            if game_back:
+                verdict = "holds" if statistics.median(game_back) <= 10 else "MISSED"
+            rows.append((f"{label}: RSS back from 8000 × 8000 over before it (%)", summary(game_back, 1)[0],
+                         summary(floor_back, 1)[0], "—", "≤ 10 %", verdict))
+        for stat in ("median", "p99"):
+            game_t = mem_values(size, "game", f"repaint_{stat}_ms", 1)
+            floor_t = mem_values(size, "copyfree", f"repaint_{stat}_ms", 1)
+            if game_t:
+                add(f"{label}: full repaint, {stat} (ms)", game_t, floor_t, 2,
+                    "< 16 ms" if size == "1920x1080" else None,
+                    limit=16.0 if size == "1920x1080" else None)
+
     cg_g, cg_f = records(results / "callgrind.game"), records(results / "callgrind.floor")
     millions = lambda xs, per=1: [x / per / 1e6 for x in xs]
     add("instructions: start-up and quit (M)", millions(values(cg_g, "startquit_ir")),
         millions(values(cg_f, "startquit_ir")), 1)
     # Counted, not timed: the same on a busy machine as on a quiet one.
-    add("instructions: start-up and quit, bare floor (M)", millions(values(cg_g, "startquit_ir")),
+    add("instructions: start-up and quit, bare floor with a scaled copy (M)", millions(values(cg_g, "startquit_ir")),
         millions(values(records(results / "callgrind.barefloor"), "startquit_ir")), 1)
+    add("instructions: start-up and quit, copy-free bare floor (M)", millions(values(cg_g, "startquit_ir")),
+        millions(values(records(results / "callgrind.copyfree"), "startquit_ir")), 1)
     add("instructions: 1000 plain presses (M)", millions(values(cg_g, "plain_ir")),
         millions(values(cg_f, "plain_ir")), 1)
     add("instructions: one catching press (M)", millions(values(cg_g, "catching_ir"), 100),
@@ -139,8 +213,8 @@ def main():
     print(f"Zozirovi against the floor, {machine.get('date', '?')}: {machine.get('cpus', '?')} × "
           f"{machine.get('cpu', '?')}, Xvfb {machine.get('screen', '?')}, load average "
           f"{machine.get('load_before', '?')} before, {machine.get('load_after', '?')} after")
-    print(f"runs (game/floor/bare floor): start-up {len(start_g)}/{len(start_f)}/{len(start_b)}, "
-          f"idle {len(idle_g)}/{len(idle_f)}/{len(idle_b)}, "
+    print(f"runs (game/floor/bare floor/copy-free floor): start-up {len(start_g)}/{len(start_f)}/{len(start_b)}/"
+          f"{len(start_c)}, idle {len(idle_g)}/{len(idle_f)}/{len(idle_b)}/{len(idle_c)}, "
           f"key benches {len(values(keys_g, 'median_ms', 'plain'))}/{len(values(keys_f, 'median_ms', 'plain'))}; "
           f"presses a run: game {presses(keys_g)}; floor {presses(keys_f)}")
     print(line(header))

@@ -5,6 +5,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
+
 
 namespace {
 
@@ -91,6 +94,44 @@ void apply(PaintLayer &layer, const Steps &steps)
     }
 }
 
+// Stars on a dark gradient: sharp edges, so a missing smoothing or averaging shows.
+QImage starField(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 60 / size.width(), 0, y * 60 / size.height()));
+    quint32 seed = 7;
+    for (int i = 0; i < size.width() * size.height() / 20; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        image.setPixel(int(seed >> 8) % size.width(), int(seed >> 20) % size.height(), qRgb(255, 255, 200));
+    }
+    return image;
+}
+
+// The widget painted into an image of its device pixels, the given area only.
+QImage painted(QWidget &widget, qreal ratio, const QRegion &area)
+{
+    QImage out((QSizeF(widget.size()) * ratio).toSize(), QImage::Format_RGB32);
+    out.setDevicePixelRatio(ratio);
+    out.fill(Qt::green);
+    widget.render(&out, area.boundingRect().topLeft(), area, QWidget::RenderFlags());
+    return out;
+}
+
+int largestDifference(const QImage &a, const QImage &b, const QRect &area)
+{
+    int most = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q))});
+        }
+    return most;
+}
+
 QImage solid(const QColor &colour)
 {
     QImage image(4, 4, QImage::Format_RGB32);
@@ -108,6 +149,8 @@ private slots:
     void drawingMatchesAFullCanvas();
     void resizingStartsAnEmptyDrawing();
     void skyShowsEachNewPicture();
+    void skyIsThePictureScaledSmoothly_data();
+    void skyIsThePictureScaledSmoothly();
 };
 
 void TestPlayfieldLayers::drawingMatchesAFullCanvas_data()
@@ -180,8 +223,8 @@ void TestPlayfieldLayers::resizingStartsAnEmptyDrawing()
     QCOMPARE(layer.image(), empty);
 }
 
-// Scaled copies are kept for the same picture and the one before; a picture
-// that differs, even by one pixel, must still show.
+// The same picture set again leaves the screen alone; a picture that
+// differs, even by one pixel, must still show.
 void TestPlayfieldLayers::skyShowsEachNewPicture()
 {
     StretchedImage sky;
@@ -216,6 +259,54 @@ void TestPlayfieldLayers::skyShowsEachNewPicture()
     QCOMPARE(dot(), QColor(Qt::blue));
     // Every call says the picture was replaced, so the drawing over it is wiped.
     QCOMPARE(changes.count(), 8);
+}
+
+void TestPlayfieldLayers::skyIsThePictureScaledSmoothly_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("widget");
+    QTest::addColumn<qreal>("ratio");
+
+    QTest::newRow("enlarged") << QSize(64, 48) << QSize(300, 200) << 1.0;
+    QTest::newRow("enlarged, twice the pixels") << QSize(64, 48) << QSize(150, 100) << 2.0;
+    QTest::newRow("enlarged, one and a half") << QSize(64, 48) << QSize(150, 100) << 1.5;
+    QTest::newRow("shrunk") << QSize(400, 300) << QSize(90, 70) << 1.0;
+    QTest::newRow("wider, not as tall") << QSize(60, 300) << QSize(200, 80) << 1.0;
+}
+
+// The sky is scaled for the area being painted, with no copy of the widget's
+// size: it must look as the whole picture scaled smoothly does, and an area
+// painted alone (a sprite's or the trail's repaint) must meet the rest
+// without a seam.
+void TestPlayfieldLayers::skyIsThePictureScaledSmoothly()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, widget);
+    QFETCH(qreal, ratio);
+    const QImage stars = starField(picture);
+    StretchedImage sky;
+    sky.resize(widget);
+    sky.setPicture(stars);
+
+    const QImage whole = painted(sky, ratio, sky.rect());
+    const QImage expected =
+        stars.scaled(whole.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    const int off = largestDifference(whole, expected, whole.rect());
+    QVERIFY2(off <= 8, qPrintable(QStringLiteral("a colour is %1 off the smoothly scaled picture").arg(off)));
+
+    // Odd places and sizes, so the pieces do not fall on the picture's own pixels.
+    for (const QRect &piece : {QRect(13, 7, 41, 29), QRect(widget.width() - 23, widget.height() - 17, 23, 17)}) {
+        const QImage alone = painted(sky, ratio, piece);
+        // At a fractional ratio the piece's edge pixels are only partly inside it.
+        const QRect pixels = QRectF(QRectF(piece).topLeft() * ratio, QSizeF(piece.size()) * ratio)
+                                 .toAlignedRect()
+                                 .adjusted(1, 1, -1, -1);
+        // The filter steps along a row from where the painted area starts,
+        // which may round a colour one level the other way; a seam is far more.
+        const int seam = largestDifference(alone, whole, pixels);
+        QVERIFY2(seam <= 1, qPrintable(QStringLiteral("the piece at (%1, %2) is %3 off the whole")
+                                           .arg(piece.x()).arg(piece.y()).arg(seam)));
+    }
 }
 
 QTEST_MAIN(TestPlayfieldLayers)

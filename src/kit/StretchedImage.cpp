@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <utility>
 
 StretchedImage::StretchedImage(QWidget *parent)
@@ -15,20 +16,37 @@ StretchedImage::StretchedImage(QWidget *parent)
 void StretchedImage::setPicture(const QImage &picture)
 {
     // The same picture again (the night sky, or the cloud file read afresh)
-    // looks the same: keep the scaled copy and leave the screen alone, since
-    // scaling and repainting a whole screen's worth is the slow part of a catch.
+    // looks the same: leave the screen alone, since repainting a whole
+    // screen's worth is the slow part of a catch.
     if (picture != m_picture) {
         if (!m_previous.isNull() && picture == m_previous) {
             std::swap(m_previous, m_picture);
-            std::swap(m_previousScaled, m_scaled);
+            std::swap(m_previousSource, m_source);
         } else {
             m_previous = std::exchange(m_picture, picture);
-            m_previousScaled = std::exchange(m_scaled, QPixmap());
+            m_previousSource = std::exchange(m_source, QImage());
         }
         update();
     }
     m_picture = picture;
     emit pictureChanged();
+}
+
+const QImage &StretchedImage::source(const QSize &pixels)
+{
+    // Enlarging is left to the painter's filtering, which needs no copy; a
+    // side the widget is smaller on is shrunk ahead with averaging, as
+    // filtering alone would drop whole rows of a large picture.
+    const QSize size(std::clamp(pixels.width(), 1, m_picture.width()),
+                     std::clamp(pixels.height(), 1, m_picture.height()));
+    if (m_source.size() != size) {
+        const QImage::Format format =
+            m_picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+        m_source = size == m_picture.size()
+                       ? m_picture.convertToFormat(format)
+                       : m_picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(format);
+    }
+    return m_source;
 }
 
 void StretchedImage::paintEvent(QPaintEvent *event)
@@ -39,12 +57,9 @@ void StretchedImage::paintEvent(QPaintEvent *event)
         return;
     }
     const qreal dpr = devicePixelRatioF();
-    const QSize pixels = size() * dpr;
-    if (m_scaled.size() != pixels || m_scaled.devicePixelRatio() != dpr) {
-        m_scaled = QPixmap::fromImage(
-            m_picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        m_scaled.setDevicePixelRatio(dpr);
-    }
-    p.drawPixmap(event->rect(), m_scaled,
-                 QRectF(event->rect().topLeft() * dpr, event->rect().size() * dpr));
+    const QImage &image = source((QSizeF(size()) * dpr).toSize());
+    // Bilinear filtering gives each device pixel the same colour whichever
+    // area it is painted with, so a small repaint meets the rest without a seam.
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(rect()), image);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QImage>
-#include <QPixmap>
 #include <QWidget>
 
-// Shows one picture stretched over the whole widget. The scaled copy is made
-// once per picture and size, not at every repaint nor when the same picture
-// is set again; the one before is kept too, for when it comes back.
+// Shows one picture stretched over the whole widget, scaled at paint time for
+// the area being painted. No copy of the widget's size is kept, so memory does
+// not grow with the screen: only the picture itself in a format that draws
+// fast, shrunk first when the widget is smaller than the picture. The picture
+// before is kept too, for when it comes back.
 class StretchedImage : public QWidget
 {
     Q_OBJECT
@@ -25,10 +26,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The picture ready to be stretched over `pixels` device pixels: never larger than the picture.
+    const QImage &source(const QSize &pixels);
+
     QImage m_picture;
-    QPixmap m_scaled;
-    // The picture shown before and its scaled copy: the night sky returns
+    QImage m_source;
+    // The picture shown before and its drawing copy: the night sky returns
     // after the clouds, and the clouds at the next round.
     QImage m_previous;
-    QPixmap m_previousScaled;
+    QImage m_previousSource;
 };
