@@ -11,9 +11,55 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
+
+// SDL is opened once a pad may be there, not linked: its library and the
+// twenty it brings in would cost every start 1.2 MB with no pad in sight.
+struct Gamepads::Sdl
+{
+    decltype(&SDL_SetHint) SetHint = nullptr;
+    decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
+    decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
+    decltype(&SDL_PollEvent) PollEvent = nullptr;
+    decltype(&SDL_GameControllerOpen) GameControllerOpen = nullptr;
+    decltype(&SDL_GameControllerClose) GameControllerClose = nullptr;
+    decltype(&SDL_GameControllerGetJoystick) GameControllerGetJoystick = nullptr;
+    decltype(&SDL_GameControllerGetAxis) GameControllerGetAxis = nullptr;
+    decltype(&SDL_GameControllerPath) GameControllerPath = nullptr;
+    decltype(&SDL_JoystickInstanceID) JoystickInstanceID = nullptr;
+
+    // Null when SDL 2 (2.24 or later, for the device paths) is not installed.
+    static std::unique_ptr<Sdl> open()
+    {
+        // Kept loaded for good: SDL is not made to be unloaded.
+        void *library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return nullptr;
+        auto sdl = std::make_unique<Sdl>();
+        const bool found = resolve(library, sdl->SetHint, "SDL_SetHint")
+            && resolve(library, sdl->InitSubSystem, "SDL_InitSubSystem")
+            && resolve(library, sdl->QuitSubSystem, "SDL_QuitSubSystem")
+            && resolve(library, sdl->PollEvent, "SDL_PollEvent")
+            && resolve(library, sdl->GameControllerOpen, "SDL_GameControllerOpen")
+            && resolve(library, sdl->GameControllerClose, "SDL_GameControllerClose")
+            && resolve(library, sdl->GameControllerGetJoystick, "SDL_GameControllerGetJoystick")
+            && resolve(library, sdl->GameControllerGetAxis, "SDL_GameControllerGetAxis")
+            && resolve(library, sdl->GameControllerPath, "SDL_GameControllerPath")
+            && resolve(library, sdl->JoystickInstanceID, "SDL_JoystickInstanceID");
+        return found ? std::move(sdl) : nullptr;
+    }
+
+private:
+    template<typename Function>
+    static bool resolve(void *library, Function &function, const char *name)
+    {
+        function = reinterpret_cast<Function>(dlsym(library, name));
+        return function != nullptr;
+    }
+};
 
 namespace {
 
@@ -61,6 +107,7 @@ int keyForStick(int x, int y)
 
 struct Gamepads::Pad
 {
+    const Sdl *sdl = nullptr;
     SDL_GameController *controller = nullptr;
     std::vector<int> dpad; // the d-pad's held directions, the latest last
     int stick = 0;
@@ -78,7 +125,7 @@ struct Gamepads::Pad
         }
         if (fd >= 0)
             ::close(fd);
-        SDL_GameControllerClose(controller);
+        sdl->GameControllerClose(controller);
     }
 };
 
@@ -93,7 +140,7 @@ Gamepads::~Gamepads()
 {
     m_pads.clear();
     if (m_started)
-        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        m_sdl->QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 void Gamepads::watch()
@@ -110,9 +157,13 @@ bool Gamepads::start()
 {
     if (m_started)
         return true;
+    if (!m_sdl)
+        m_sdl = Sdl::open();
+    if (!m_sdl)
+        return false;
     // SDL would turn SIGINT and SIGTERM into a quit event that nobody reads.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) < 0)
+    m_sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (m_sdl->InitSubSystem(SDL_INIT_GAMECONTROLLER) < 0)
         return false;
     m_started = true;
     watch();
@@ -146,7 +197,7 @@ void Gamepads::poll()
     if (!m_started)
         return;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (m_sdl->PollEvent(&event)) {
         switch (event.type) {
         case SDL_CONTROLLERDEVICEADDED:
             open(event.cdevice.which);
@@ -181,8 +232,8 @@ void Gamepads::poll()
                 || (event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY))
                 break;
             Pad &pad = *found->second;
-            pad.stick = keyForStick(SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTX),
-                                    SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTY));
+            pad.stick = keyForStick(m_sdl->GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTX),
+                                    m_sdl->GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTY));
             updateHeld(pad);
             break;
         }
@@ -194,16 +245,17 @@ void Gamepads::poll()
 
 void Gamepads::open(int deviceIndex)
 {
-    SDL_GameController *controller = SDL_GameControllerOpen(deviceIndex);
+    SDL_GameController *controller = m_sdl->GameControllerOpen(deviceIndex);
     if (!controller)
         return;
-    const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    const int id = m_sdl->JoystickInstanceID(m_sdl->GameControllerGetJoystick(controller));
     if (m_pads.count(id)) {
         // SDL counts opens: this one is given back, the first stays.
-        SDL_GameControllerClose(controller);
+        m_sdl->GameControllerClose(controller);
         return;
     }
     auto pad = std::make_unique<Pad>();
+    pad->sdl = m_sdl.get();
     pad->controller = controller;
     pad->repeat.setSingleShot(true);
     Pad *raw = pad.get();
@@ -251,7 +303,7 @@ void Gamepads::updateHeld(Pad &pad)
 // reader gets a copy of every event, which it only throws away.
 void Gamepads::listen(Pad &pad)
 {
-    const char *path = SDL_GameControllerPath(pad.controller);
+    const char *path = m_sdl->GameControllerPath(pad.controller);
     if (path)
         pad.fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (pad.fd < 0)

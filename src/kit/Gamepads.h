@@ -15,8 +15,9 @@ class QTimer;
 //
 // Nothing wakes the program while no pad is connected: new pads are noticed
 // through the device folder's change notifications, and a pad's own device
-// says when it has something to read. SDL itself (a few milliseconds and
-// about 2 MB) is started only once there is a device the player may read.
+// says when it has something to read. SDL itself (its libraries, a few
+// milliseconds and about 3 MB) is loaded and started only once there is a
+// device the player may read.
 class Gamepads : public QObject
 {
     Q_OBJECT
@@ -51,6 +52,7 @@ signals:
 
 private:
     struct Pad;
+    struct Sdl;
 
     void open(int deviceIndex);
     void close(int instanceId);
@@ -60,6 +62,7 @@ private:
     void devicesChanged();
     void lookAgain();
 
+    std::unique_ptr<Sdl> m_sdl;
     bool m_started = false;
     int m_delayMs = 600;
     int m_intervalMs = 40;

@@ -363,7 +363,7 @@ class InstalledPackage(E2ETest):
     def test_dependencies_are_the_packages_this_machine_runs_the_game_with(self):
         self.assertEqual(self.field("Section"), "games")
         depends = self.field("Depends")
-        for wanted in ("libqt6widgets6", "libqt6gui6", "libsndfile1", "libpulse0", "fonts-dejavu-core"):
+        for wanted in ("libqt6widgets6", "libqt6gui6", "libsndfile1", "libpulse0", "libsdl2-2.0-0", "fonts-dejavu-core"):
             self.assertIn(wanted, relations(depends))
         # Each relation names a package installed here at a version it accepts.
         for clause in depends.split(","):
