@@ -3,6 +3,7 @@
 // taken in by the X server. For the game, also d-pad presses on a virtual
 // pad: from the press until the same, read as the game reads a pad that wakes it.
 #include "FloorWindow.h"
+#include "FrameCounter.h"
 #include "Application.h"
 #include "Unit1.h"
 #include "GameRules.h"
@@ -44,42 +45,6 @@ constexpr int ExposeTimeoutMs = 10000;
 // Lets the window manager's frame and the refit after activation settle.
 constexpr int SettleAfterShowMs = 500;
 
-// Counts the frames the watched top-level window paints: the repaint
-// manager paints and flushes the backing store while it handles UpdateRequest.
-class BenchApplication : public QApplication
-{
-public:
-    using QApplication::QApplication;
-
-    QWidget *watched = nullptr;
-    int frames = 0;
-
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        const bool frame = event->type() == QEvent::UpdateRequest && receiver == watched;
-        const bool result = QApplication::notify(receiver, event);
-        if (frame)
-            ++frames;
-        return result;
-    }
-};
-
-BenchApplication *benchApp()
-{
-    return static_cast<BenchApplication *>(qApp);
-}
-
-// One round trip: the X server has handled every request sent before,
-// the put-image of the last flush included.
-void syncX()
-{
-    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
-        return;
-    xcb_connection_t *c = x11->connection();
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-}
-
 // Lets everything pending run out, untimed.
 void settle()
 {
@@ -90,18 +55,14 @@ void settle()
     syncX();
 }
 
-// Posts one key press and returns the nanoseconds until its frame is on the server.
-qint64 timedPress(QWidget *window, int key)
+// Waits for the frame after `before` and returns the nanoseconds since clock started.
+qint64 untilFlushed(const QElapsedTimer &clock, int before)
 {
     BenchApplication *app = benchApp();
-    const int before = app->frames;
-    QElapsedTimer clock;
-    clock.start();
-    QCoreApplication::postEvent(window->windowHandle(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
     while (app->frames == before) {
         QCoreApplication::processEvents();
         if (clock.nsecsElapsed() > FrameTimeoutNs) {
-            std::fprintf(stderr, "a key press painted no frame within %lld ms\n",
+            std::fprintf(stderr, "a press painted no frame within %lld ms\n",
                          static_cast<long long>(FrameTimeoutNs / 1'000'000));
             std::exit(1);
         }
@@ -110,20 +71,14 @@ qint64 timedPress(QWidget *window, int key)
     return clock.nsecsElapsed();
 }
 
-// Waits for the frame after `before` and returns the nanoseconds since clock started.
-qint64 untilFlushed(const QElapsedTimer &clock, int before)
+// Posts one key press and returns the nanoseconds until its frame is on the server.
+qint64 timedPress(QWidget *window, int key)
 {
-    BenchApplication *app = benchApp();
-    while (app->frames == before) {
-        QCoreApplication::processEvents();
-        if (clock.nsecsElapsed() > FrameTimeoutNs) {
-            std::fprintf(stderr, "a pad press painted no frame within %lld ms\n",
-                         static_cast<long long>(FrameTimeoutNs / 1'000'000));
-            std::exit(1);
-        }
-    }
-    syncX();
-    return clock.nsecsElapsed();
+    const int before = benchApp()->frames;
+    QElapsedTimer clock;
+    clock.start();
+    QCoreApplication::postEvent(window->windowHandle(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+    return untilFlushed(clock, before);
 }
 
 SDL_GameControllerButton dpadFor(int key)

@@ -5,6 +5,7 @@
 // a repaint of the whole window takes, from update() until the frame is on
 // the X server.
 #include "BareFloor.h"
+#include "FrameCounter.h"
 #include "Application.h"
 #include "Unit1.h"
 #include "kit/AnimatedImage.h"
@@ -35,38 +36,6 @@ constexpr qint64 FrameTimeoutNs = 5'000'000'000;
 // Long enough for deferred deletes, the frames after a change and a clock tick or two.
 constexpr int SettleMs = 2000;
 constexpr QSize Huge(8000, 8000);
-
-class BenchApplication : public QApplication
-{
-public:
-    using QApplication::QApplication;
-
-    QWidget *watched = nullptr;
-    int frames = 0;
-
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        const bool frame = event->type() == QEvent::UpdateRequest && receiver == watched;
-        const bool result = QApplication::notify(receiver, event);
-        if (frame)
-            ++frames;
-        return result;
-    }
-};
-
-BenchApplication *benchApp()
-{
-    return static_cast<BenchApplication *>(qApp);
-}
-
-void syncX()
-{
-    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
-        return;
-    xcb_connection_t *c = x11->connection();
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-}
 
 void runFor(int ms)
 {
