@@ -53,7 +53,9 @@ def tree(acc):
     return found
 
 
-class ScreenReader(E2ETest):
+class AccessibleDesktop(E2ETest):
+    """One desktop for the class, with its accessibility bus and pyatspi on it."""
+
     @classmethod
     def setUpClass(cls):
         cls.desktop = Desktop()
@@ -70,6 +72,9 @@ class ScreenReader(E2ETest):
     @classmethod
     def tearDownClass(cls):
         cls.desktop.close()
+
+
+class ScreenReader(AccessibleDesktop):
 
     def setUp(self):
         exe = self.desktop.install_game(EXE)

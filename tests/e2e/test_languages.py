@@ -10,8 +10,8 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from harness import OUTCOMES, SOUND_WARNING, TITLE, Desktop, E2ETest, Pilot, step, wait_for  # noqa: E402
-from test_accessibility import APP_NAME, LISTENER, node, tree  # noqa: E402
+from harness import OUTCOMES, SOUND_WARNING, TITLE, Pilot, step, wait_for  # noqa: E402
+from test_accessibility import APP_NAME, LISTENER, AccessibleDesktop, node, tree  # noqa: E402
 
 EXE = os.environ["ZOZIROVI_EXE"]
 # Without the star's cue, so the first catch turns the caption into the warning.
@@ -54,24 +54,7 @@ def menus(window):
     return found
 
 
-class Languages(E2ETest):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = Desktop()
-        try:
-            cls.desktop.start_accessibility()
-            # pyatspi talks to the bus of the session it starts in: this desktop's.
-            os.environ["DBUS_SESSION_BUS_ADDRESS"] = cls.desktop.env["DBUS_SESSION_BUS_ADDRESS"]
-            import pyatspi
-        except BaseException:
-            cls.desktop.close()
-            raise
-        cls.pyatspi = pyatspi
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.close()
-
+class Languages(AccessibleDesktop):
     def setUp(self):
         self.announced = []
         listener = subprocess.Popen(["/usr/bin/python3", "-W", "ignore", "-c", LISTENER], env=self.desktop.env,
