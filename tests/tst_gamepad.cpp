@@ -63,6 +63,15 @@ public:
     }
 };
 
+// Presses and lets go of a button, the pads read after each.
+void clickButton(VirtualPad &pad, Gamepads &pads, int button)
+{
+    pad.button(SDL_GameControllerButton(button), true);
+    pads.poll();
+    pad.button(SDL_GameControllerButton(button), false);
+    pads.poll();
+}
+
 QPoint craft()
 {
     return {CraftX, CraftY};
@@ -217,10 +226,7 @@ void TestGamepad::buttonsOnThePlayfield()
     Form1->ProgressBar1->setPosition(30);
     Form1->Image3->show();
 
-    pad.button(SDL_GameControllerButton(button), true);
-    m_pads->poll();
-    pad.button(SDL_GameControllerButton(button), false);
-    m_pads->poll();
+    clickButton(pad, *m_pads, button);
     QCOMPARE(Form1->ProgressBar1->position(), starts ? 120 : 30);
     QCOMPARE(Form1->Label3->text(), starts ? QStringLiteral("0") : QStringLiteral("4"));
     QCOMPARE(Form1->Image3->isHidden(), starts);
@@ -256,10 +262,7 @@ void TestGamepad::buttonsAnswerAMessage()
             return;
         }
         QWidget *box = QApplication::activeModalWidget();
-        pad.button(SDL_GameControllerButton(button), true);
-        m_pads->poll();
-        pad.button(SDL_GameControllerButton(button), false);
-        m_pads->poll();
+        clickButton(pad, *m_pads, button);
         stillUp = box->isVisible();
         if (stillUp)
             box->close();
@@ -294,10 +297,7 @@ void TestGamepad::buttonsInTheOptions()
     QVERIFY(becomesActive(OpcjeForm));
 
     Form1->ProgressBar1->setPosition(30);
-    pad.button(SDL_GameControllerButton(button), true);
-    m_pads->poll();
-    pad.button(SDL_GameControllerButton(button), false);
-    m_pads->poll();
+    clickButton(pad, *m_pads, button);
     QCOMPARE(OpcjeForm->isHidden(), closes);
     QCOMPARE(Form1->ProgressBar1->position(), 30);
 }
