@@ -11,7 +11,9 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-from harness import TITLE, Desktop, find_colour  # noqa: E402
+from facts import TITLE  # noqa: E402
+from desktop import Desktop  # noqa: E402
+from screen import find_colour  # noqa: E402
 
 SCREEN = (1280, 720)
 RED = (255, 0, 0)

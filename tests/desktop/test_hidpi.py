@@ -10,7 +10,10 @@ from pathlib import Path
 from PIL import Image
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-from harness import PANEL_HEIGHT, STAR_START, Desktop, E2ETest, wait_for  # noqa: E402
+from facts import PANEL_HEIGHT, STAR_START  # noqa: E402
+from checks import wait_for  # noqa: E402
+from report import E2ETest  # noqa: E402
+from desktop import Desktop  # noqa: E402
 
 EXE = os.environ["ZOZIROVI_EXE"]
 SOURCE = Path(os.environ["ZOZIROVI_SOURCE_DIR"])

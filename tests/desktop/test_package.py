@@ -5,7 +5,6 @@ in other folders and later, must come out byte for byte the same; and a
 `cmake --install` into another prefix gets a manual page that names it."""
 
 import configparser
-import gzip
 import io
 import os
 import re
@@ -22,7 +21,10 @@ from pathlib import Path
 from PIL import Image
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-from harness import DATA_FILES, SOUND_WARNING, TITLE, Desktop, E2ETest, wait_for, wav_peak  # noqa: E402
+from facts import DATA_FILES, SOUND_WARNING, TITLE  # noqa: E402
+from checks import wait_for, wav_peak  # noqa: E402
+from report import E2ETest  # noqa: E402
+from desktop import Desktop  # noqa: E402
 
 APP_ID = os.environ["ZOZIROVI_APP_ID"]
 SOURCE = Path(os.environ["ZOZIROVI_SOURCE_DIR"])

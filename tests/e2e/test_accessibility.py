@@ -10,7 +10,11 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from harness import OUTCOMES, Desktop, E2ETest, Pilot, step, wait_for  # noqa: E402
+from facts import OUTCOMES  # noqa: E402
+from checks import wait_for  # noqa: E402
+from report import E2ETest, step  # noqa: E402
+from desktop import Desktop  # noqa: E402
+from pilot import Pilot  # noqa: E402
 
 
 EXE = os.environ["ZOZIROVI_EXE"]

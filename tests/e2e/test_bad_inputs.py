@@ -17,8 +17,11 @@ from PIL import Image
 
 sys.path.insert(0, str(Path(__file__).parent))
 sys.path.insert(0, str(Path(__file__).parent.parent))
-from harness import (OUTCOMES, SOUND_WARNING, CraftStuck, Desktop, E2ETest, Pilot, snapshot_tree,  # noqa: E402
-                     wait_for, wav_peak)
+from facts import OUTCOMES, SOUND_WARNING  # noqa: E402
+from checks import snapshot_tree, wait_for, wav_peak  # noqa: E402
+from report import E2ETest  # noqa: E402
+from desktop import Desktop  # noqa: E402
+from pilot import CraftStuck, Pilot  # noqa: E402
 from wavfiles import wav_header  # noqa: E402
 
 EXE = os.environ["ZOZIROVI_EXE"]

@@ -12,7 +12,9 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from harness import TITLE, Desktop, E2ETest  # noqa: E402
+from facts import TITLE  # noqa: E402
+from report import E2ETest  # noqa: E402
+from desktop import Desktop  # noqa: E402
 
 EXE = os.environ["ZOZIROVI_EXE"]
 VERSION = os.environ["ZOZIROVI_VERSION"]

@@ -7,8 +7,12 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from harness import (RED, SCREEN, SILVER, SOUND_WARNING, STAR_OUTLINE, STAR_START,  # noqa: E402
-                     START_PLACE, Desktop, E2ETest, Pilot, count_colour, find_colour, step, wait_for, wav_peak)
+from facts import RED, SCREEN, SILVER, SOUND_WARNING, STAR_OUTLINE, STAR_START, START_PLACE  # noqa: E402
+from checks import wait_for, wav_peak  # noqa: E402
+from report import E2ETest, step  # noqa: E402
+from desktop import Desktop  # noqa: E402
+from pilot import Pilot  # noqa: E402
+from screen import count_colour, find_colour  # noqa: E402
 
 EXE = os.environ["ZOZIROVI_EXE"]
 WHITE = (255, 255, 255)

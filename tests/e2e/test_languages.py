@@ -2,7 +2,6 @@
 meet it: Polish when the desktop's locale asks for it, English otherwise."""
 
 import os
-import re
 import subprocess
 import sys
 import threading
@@ -10,7 +9,10 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from harness import OUTCOMES, SOUND_WARNING, TITLE, Pilot, step, wait_for  # noqa: E402
+from facts import OUTCOMES, SOUND_WARNING, TITLE  # noqa: E402
+from checks import wait_for  # noqa: E402
+from report import step  # noqa: E402
+from pilot import Pilot  # noqa: E402
 from test_accessibility import APP_NAME, LISTENER, AccessibleDesktop, node, tree  # noqa: E402
 
 EXE = os.environ["ZOZIROVI_EXE"]

@@ -15,7 +15,11 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from harness import FIELD_SIZE, OUTCOMES, Desktop, E2ETest, Pilot, step, wait_for  # noqa: E402
+from facts import FIELD_SIZE, OUTCOMES  # noqa: E402
+from checks import wait_for  # noqa: E402
+from report import E2ETest, step  # noqa: E402
+from desktop import Desktop  # noqa: E402
+from pilot import Pilot  # noqa: E402
 
 EXE = os.environ["ZOZIROVI_EXE"]
 DURATION = float(os.environ.get("ZOZIROVI_SOAK_SECONDS", "60"))

@@ -12,8 +12,11 @@ from contextlib import contextmanager
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from harness import (FIELD_SIZE, SOUND_WARNING, TITLE, Desktop, E2ETest, Pilot, step,  # noqa: E402
-                     wait_for, wav_peak)
+from facts import FIELD_SIZE, SOUND_WARNING, TITLE  # noqa: E402
+from checks import wait_for, wav_peak  # noqa: E402
+from report import E2ETest, step  # noqa: E402
+from desktop import Desktop  # noqa: E402
+from pilot import Pilot  # noqa: E402
 
 EXE = os.environ["ZOZIROVI_EXE"]
 HEARD = 2000  # peak of a cue on the sink's monitor; silence stays near 0

@@ -11,8 +11,13 @@ from pathlib import Path
 from PIL import ImageChops
 
 sys.path.insert(0, str(Path(__file__).parent))
-from harness import (PANEL_HEIGHT, RED, E2ETest, Game, Pilot, WaylandDesktop, find_colour, step,  # noqa: E402
-                     wait_for, wav_peak)
+from facts import PANEL_HEIGHT, RED  # noqa: E402
+from checks import wait_for, wav_peak  # noqa: E402
+from report import E2ETest, step  # noqa: E402
+from desktop import WaylandDesktop  # noqa: E402
+from game import Game  # noqa: E402
+from pilot import Pilot  # noqa: E402
+from screen import find_colour  # noqa: E402
 
 EXE = os.environ["ZOZIROVI_EXE"]
 HEARD = 2000  # peak of a cue on the sink's monitor; silence stays near 0
