@@ -308,7 +308,8 @@ void Gamepads::listen(Pad &pad)
         pad.fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (pad.fd < 0)
         return;
-    pad.notifier = std::make_unique<QSocketNotifier>(pad.fd, QSocketNotifier::Read);
+    // Parented too, so one still waiting for its deleteLater goes with the pads.
+    pad.notifier = std::make_unique<QSocketNotifier>(pad.fd, QSocketNotifier::Read, this);
     QSocketNotifier *notifier = pad.notifier.get();
     const int fd = pad.fd;
     connect(notifier, &QSocketNotifier::activated, this, [this, notifier, fd] {
