@@ -376,7 +376,9 @@ void TestMediaPlayer::soundServers()
     qputenv("PULSE_SERVER", "unix:" + socketPath);
     qputenv("PULSE_COOKIE", QFile::encodeName(path(QStringLiteral("cookie"))));
 
-    PulseOutput output;
+    // Shorter than the game's, so the test need not wait that long below.
+    constexpr qint64 LateCueLimitMs = 1000;
+    PulseOutput output(LateCueLimitMs);
     auto sound = std::make_shared<SoundFile>(good);
     for (int cue = 0; cue < 2; ++cue) {
         QElapsedTimer clock;
@@ -396,6 +398,12 @@ void TestMediaPlayer::soundServers()
         // bound is far above either, and far below a wait for the server.
         QVERIFY2(took < 500, qPrintable(QStringLiteral("cue %1 took %2 ms").arg(cue).arg(took)));
     }
+    if (refused)
+        return;
+    // The point is the time passing: a cue's wait ran out with no answer, so
+    // the server does not answer at all, and the next cue says so.
+    QTest::qSleep(int(LateCueLimitMs) + 200);
+    QVERIFY_THROWS_EXCEPTION(MediaError, output.open(*sound));
 }
 
 QTEST_GUILESS_MAIN(TestMediaPlayer)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -24,9 +25,6 @@ constexpr auto ReadyWait = std::chrono::milliseconds(4);
 constexpr auto ReadyPoll = std::chrono::microseconds(200);
 // A request left unanswered this long means the server hangs.
 constexpr qint64 AnswerLimitMs = 250;
-// A cue asked for while the server is still being reached plays if the
-// stream is ready this soon after; later it would no longer fit the play.
-constexpr qint64 LateCueLimitMs = 1500;
 constexpr pa_usec_t RetryUsec = 500 * PA_USEC_PER_MSEC;
 // Longer than any sink holds a cue's tail after the server has handed it over.
 constexpr pa_usec_t TailUsec = 2000 * PA_USEC_PER_MSEC;
@@ -56,7 +54,8 @@ void dropOperation(pa_operation *op)
 
 } // namespace
 
-PulseOutput::PulseOutput()
+PulseOutput::PulseOutput(qint64 lateCueLimitMs)
+    : m_lateCueLimitMs(lateCueLimitMs)
 {
     m_clock.start();
     m_loop = pa_threaded_mainloop_new();
@@ -202,6 +201,10 @@ void PulseOutput::open(const SoundFile &sound)
     Locked lock(m_loop);
     if (m_askedAt >= 0 && m_clock.elapsed() - m_askedAt > AnswerLimitMs)
         throw MediaError("the sound server does not answer");
+    // A cue that waited for the stream past its time: the server being
+    // reached does not answer at all.
+    if (m_lateUntil > 0 && m_clock.elapsed() > m_lateUntil && !streamReady())
+        throw MediaError("the sound server did not answer in time");
     // A server gone since the last look: try it once more now, the retry
     // timer may not have come round yet.
     if (serverGone())
@@ -233,7 +236,7 @@ void PulseOutput::start(std::shared_ptr<SoundFile> sound)
     }
     // The stream comes up on libpulse's thread; the cue goes with it if in time.
     m_late = std::move(sound);
-    m_lateUntil = m_clock.elapsed() + LateCueLimitMs;
+    m_lateUntil = m_clock.elapsed() + m_lateCueLimitMs;
 }
 
 void PulseOutput::play(std::shared_ptr<SoundFile> sound)
@@ -262,9 +265,10 @@ void PulseOutput::play(std::shared_ptr<SoundFile> sound)
 
 void PulseOutput::playLateCue()
 {
+    const qint64 until = std::exchange(m_lateUntil, 0);
     std::shared_ptr<SoundFile> late = std::move(m_late);
     m_late.reset();
-    if (late && m_clock.elapsed() <= m_lateUntil)
+    if (late && m_clock.elapsed() <= until)
         play(std::move(late));
 }
 

@@ -28,7 +28,11 @@ public:
     static constexpr pa_usec_t LatencyUsec = 40 * PA_USEC_PER_MSEC;
     static constexpr pa_usec_t RequestUsec = 10 * PA_USEC_PER_MSEC;
 
-    PulseOutput();
+    // A cue asked for while the server is still being reached plays if the
+    // stream is ready this soon after; later it would no longer fit the play.
+    static constexpr qint64 LateCueLimitMs = 1500;
+
+    explicit PulseOutput(qint64 lateCueLimitMs = LateCueLimitMs);
     ~PulseOutput() override;
 
     void open(const SoundFile &sound) override;
@@ -66,7 +70,8 @@ private:
 
     std::shared_ptr<SoundFile> m_sound; // the cue being read into the stream
     std::shared_ptr<SoundFile> m_late;  // a cue waiting for the stream to come up
-    qint64 m_lateUntil = 0;
+    qint64 m_lateUntil = 0;             // the last waiting cue's time ran out then; 0 once the stream came up
+    qint64 m_lateCueLimitMs;
     std::vector<float> m_buffer;
     unsigned m_rate = 0;                // the stream's rate now
     bool m_playing = false;             // uncorked, with a cue or its tail in the server
