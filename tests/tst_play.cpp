@@ -235,16 +235,12 @@ void TestPlay::announcementsKeepTheirText()
     QTest::keyClick(Form1, Qt::Key_A);
     tick();
 
-    QStringList read;
     for (Notice *notice : Form1->findChildren<Notice *>()) {
         QAccessibleInterface *said = QAccessible::queryAccessibleInterface(notice);
         QVERIFY(said);
         QCOMPARE(said->role(), QAccessible::Notification);
-        if (!said->text(QAccessible::Name).isEmpty())
-            read.append(said->text(QAccessible::Name));
     }
-    read.sort();
-    QCOMPARE(read, (QStringList{"10 seconds left", "Star caught, score 1 of 20"}));
+    QCOMPARE(announced(), (QStringList{"10 seconds left", "Star caught, score 1 of 20"}));
 }
 
 void TestPlay::timeWarnings_data()

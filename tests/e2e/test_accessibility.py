@@ -77,6 +77,18 @@ class AccessibleDesktop(E2ETest):
     def tearDownClass(cls):
         cls.desktop.close()
 
+    def listen_to_announcements(self):
+        """Collects what a screen reader would read out into self.announced, until the case ends."""
+        self.announced = []
+        listener = subprocess.Popen(["/usr/bin/python3", "-W", "ignore", "-c", LISTENER], env=self.desktop.env,
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, encoding="utf-8")
+        self.addCleanup(listener.stdout.close)
+        self.addCleanup(listener.wait, 5)
+        self.addCleanup(listener.terminate)
+        self.assertEqual(listener.stdout.readline().strip(), "listening")
+        threading.Thread(target=lambda: self.announced.extend(line.rstrip("\n") for line in listener.stdout),
+                         daemon=True).start()
+
 
 class ScreenReader(AccessibleDesktop):
 
@@ -87,15 +99,7 @@ class ScreenReader(AccessibleDesktop):
         self.game.layout()
         self.app = wait_for(self.find_app, 10)
         self.assertIsNotNone(self.app, "the game is not on the accessibility bus")
-        self.announced = []
-        listener = subprocess.Popen(["/usr/bin/python3", "-W", "ignore", "-c", LISTENER], env=self.desktop.env,
-                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        self.addCleanup(listener.stdout.close)
-        self.addCleanup(listener.wait, 5)
-        self.addCleanup(listener.terminate)
-        self.assertEqual(listener.stdout.readline().strip(), "listening")
-        threading.Thread(target=lambda: self.announced.extend(line.rstrip("\n") for line in listener.stdout),
-                         daemon=True).start()
+        self.listen_to_announcements()
 
     def find_app(self):
         desktop = self.pyatspi.Registry.getDesktop(0)

@@ -2,9 +2,7 @@
 meet it: Polish when the desktop's locale asks for it, English otherwise."""
 
 import os
-import subprocess
 import sys
-import threading
 import unittest
 from pathlib import Path
 
@@ -13,7 +11,7 @@ from facts import OUTCOMES, SOUND_WARNING, TITLE  # noqa: E402
 from checks import wait_for  # noqa: E402
 from report import step  # noqa: E402
 from pilot import Pilot  # noqa: E402
-from test_accessibility import APP_NAME, LISTENER, AccessibleDesktop, node, tree  # noqa: E402
+from test_accessibility import APP_NAME, AccessibleDesktop, node, tree  # noqa: E402
 
 EXE = os.environ["ZOZIROVI_EXE"]
 # Without the star's cue, so the first catch turns the caption into the warning.
@@ -58,15 +56,7 @@ def menus(window):
 
 class Languages(AccessibleDesktop):
     def setUp(self):
-        self.announced = []
-        listener = subprocess.Popen(["/usr/bin/python3", "-W", "ignore", "-c", LISTENER], env=self.desktop.env,
-                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, encoding="utf-8")
-        self.addCleanup(listener.stdout.close)
-        self.addCleanup(listener.wait, 5)
-        self.addCleanup(listener.terminate)
-        self.assertEqual(listener.stdout.readline().strip(), "listening")
-        threading.Thread(target=lambda: self.announced.extend(line.rstrip("\n") for line in listener.stdout),
-                         daemon=True).start()
+        self.listen_to_announcements()
 
     def find_app(self, game):
         desktop = self.pyatspi.Registry.getDesktop(0)
