@@ -77,7 +77,9 @@ class Desktop:
             self.env["DISPLAY"] = f":{number}"
             up = wait_for(lambda: server.poll() is not None or subprocess.run(
                 ["xdpyinfo"], env=self.env, capture_output=True).returncode == 0, 20)
-            if up and server.poll() is None:
+            # Tests run side by side: the server that answered must be this one,
+            # not another test's that took the same number a moment earlier.
+            if up and server.poll() is None and self._lock_holder(number) == server.pid:
                 self.display = f":{number}"
                 self.x_server = server
                 return
@@ -86,6 +88,13 @@ class Desktop:
                 os.killpg(server.pid, signal.SIGKILL)
             server.wait()
         raise RuntimeError("Xvfb did not start")
+
+    @staticmethod
+    def _lock_holder(number):
+        try:
+            return int(Path(f"/tmp/.X{number}-lock").read_text().strip())
+        except (OSError, ValueError):
+            return None
 
     def _start_bus(self):
         out = self._run(["dbus-launch", "--sh-syntax"], check=True)
