@@ -4,7 +4,7 @@
 # through dist/CPackProjectConfig.cmake.in.
 
 include(${CMAKE_CURRENT_LIST_DIR}/SourceDateEpoch.cmake)
-zozirovi_source_date_epoch(${CMAKE_SOURCE_DIR} ZOZIROVI_SOURCE_DATE_EPOCH epoch_from)
+zozirovi_source_date_epoch(${CMAKE_SOURCE_DIR} ${ZOZIROVI_RELEASE_DATE} ZOZIROVI_SOURCE_DATE_EPOCH epoch_from)
 message(STATUS "SOURCE_DATE_EPOCH: ${ZOZIROVI_SOURCE_DATE_EPOCH} (from ${epoch_from})")
 
 # A new commit or another checkout configures again, so the time follows it.

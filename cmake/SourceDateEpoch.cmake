@@ -1,16 +1,14 @@
-# zozirovi_source_date_epoch(<source dir> <out var> <out "from" var>)
+# zozirovi_source_date_epoch(<source dir> <release date> <out var> <out "from" var>)
 #
 # The time every stamp of a build takes: SOURCE_DATE_EPOCH from the
 # environment when set, else the time of the checkout's last commit, else the
-# one a source tarball carries in its file SOURCE_DATE_EPOCH, else a fixed
-# date. Used when CMake configures and when cpack packages, so a package made
+# one a source tarball carries in its file SOURCE_DATE_EPOCH, else midnight
+# UTC of the release date (YYYY-MM-DD). Used when CMake configures and when cpack packages, so a package made
 # after a new commit takes that commit's time even before a rebuild.
 
-# The release date of 1.2.2, for a tree that carries no date at all.
-set(ZOZIROVI_FALLBACK_EPOCH 1797120000)
 set(ZOZIROVI_EPOCH_FILE_NAME SOURCE_DATE_EPOCH)
 
-function(zozirovi_source_date_epoch source out_var from_var)
+function(zozirovi_source_date_epoch source release_date out_var from_var)
   set(epoch "")
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(epoch "$ENV{SOURCE_DATE_EPOCH}")
@@ -39,8 +37,9 @@ function(zozirovi_source_date_epoch source out_var from_var)
       set(from "the source tarball")
     endif()
     if(epoch STREQUAL "")
-      set(epoch ${ZOZIROVI_FALLBACK_EPOCH})
-      set(from "the fixed fallback")
+      execute_process(COMMAND date -u -d "${release_date} 00:00:00" +%s
+                      OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+      set(from "the release date ${release_date}")
     endif()
   endif()
   if(NOT epoch MATCHES "^[0-9]+$")
