@@ -2,7 +2,8 @@
 # Installs what is missing, builds the game and runs every test: first the
 # unit, window and end-to-end game tests on a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the whole suite on the release build. The
-# last lines are the release suite's ctest summary.
+# last lines are the release suite's ctest summary. Two tests run at a time:
+# the end-to-end ones mostly wait on the game, and each has its own desktop.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh --tests
@@ -13,7 +14,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZOZIROVI_SANITIZE=ON
 cmake --build build-asan
 # The soak and the packaging checks only on the release build.
-(cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -LE 'soak|desktop')
+(cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 -LE 'soak|desktop')
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
 # A few seconds of each loader's fuzz target over its seeds, so they keep
@@ -35,4 +36,4 @@ done
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
 cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2

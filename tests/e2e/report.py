@@ -32,6 +32,32 @@ def artifacts():
     return folder
 
 
+def main(**kwargs):
+    """unittest.main for a suite of cases, or for one part of it: with
+    ZOZIROVI_E2E_PART=k/n, the k-th of every n cases in order of their names,
+    so a long suite can run as n tests side by side and none is left out."""
+    part = os.environ.get("ZOZIROVI_E2E_PART")
+    if part:
+        k, n = (int(v) for v in part.split("/"))
+        if not 1 <= k <= n:
+            raise SystemExit(f"ZOZIROVI_E2E_PART={part}: the part must be 1 to {n}")
+        kwargs["testLoader"] = _PartLoader(k, n)
+    unittest.main(**kwargs)
+
+
+class _PartLoader(unittest.TestLoader):
+    def __init__(self, k, n):
+        super().__init__()
+        self.k, self.n = k, n
+
+    def loadTestsFromModule(self, module, *args, **kwargs):
+        def cases(suite):
+            for test in suite:
+                yield from cases(test) if isinstance(test, unittest.TestSuite) else (test,)
+        everything = sorted(cases(super().loadTestsFromModule(module, *args, **kwargs)), key=lambda t: t.id())
+        return self.suiteClass(everything[self.k - 1::self.n])
+
+
 class E2ETest(unittest.TestCase):
     """A test whose failures describe every game it left running, or that
     ended on its own, on the test's `desktop` (see Game.describe)."""

@@ -8,7 +8,6 @@ import struct
 import sys
 import tempfile
 import time
-import unittest
 import wave
 from contextlib import contextmanager
 from pathlib import Path
@@ -19,7 +18,7 @@ sys.path.insert(0, str(Path(__file__).parent))
 sys.path.insert(0, str(Path(__file__).parent.parent))
 from facts import OUTCOMES, SOUND_WARNING  # noqa: E402
 from checks import snapshot_tree, wait_for, wav_peak  # noqa: E402
-from report import E2ETest  # noqa: E402
+from report import E2ETest, main  # noqa: E402
 from desktop import Desktop  # noqa: E402
 from pilot import CraftStuck, Pilot  # noqa: E402
 from wavfiles import wav_header  # noqa: E402
@@ -374,4 +373,4 @@ class Launching(BadInputs):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    main(verbosity=2)

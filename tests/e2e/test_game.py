@@ -3,13 +3,12 @@
 import os
 import sys
 import time
-import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
 from facts import RED, SCREEN, SILVER, SOUND_WARNING, STAR_OUTLINE, STAR_START, START_PLACE  # noqa: E402
 from checks import wait_for, wav_peak  # noqa: E402
-from report import E2ETest, step  # noqa: E402
+from report import E2ETest, main, step  # noqa: E402
 from desktop import Desktop  # noqa: E402
 from pilot import Pilot  # noqa: E402
 from screen import count_colour, find_colour  # noqa: E402
@@ -317,4 +316,4 @@ class GameOnDesktop(E2ETest):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    main(verbosity=2)
