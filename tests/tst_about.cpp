@@ -18,6 +18,8 @@
 #include <QTextLayout>
 #include <QUrl>
 
+#include <algorithm>
+
 // Stands in for the desktop and remembers every link it was asked to open.
 class LinkRecorder : public QObject
 {
@@ -52,7 +54,8 @@ private slots:
     void aboutCannotBeClosed();
     void aboutLabels_data();
     void aboutLabels();
-    void labelsFitTheirPanel();
+    void showsWhole_data();
+    void showsWhole();
     void pictures();
     void okSwapsTheButtons_data();
     void okSwapsTheButtons();
@@ -83,6 +86,10 @@ QWidget *control(const QString &name)
         {"Label7", AboutBox->Label7},           {"Label8", AboutBox->Label8},
         {"Label5", AboutBox->Label5},           {"Label4", AboutBox->Label4},
         {"Button1", FormReklama->Button1},      {"Button2", FormReklama->Button2},
+        {"AboutBox.Panel1", AboutBox->Panel1},  {"AboutBox.ProgramIcon", AboutBox->ProgramIcon},
+        {"AboutBox.BitBtn1", AboutBox->BitBtn1}, {"AboutBox.BitBtn2", AboutBox->BitBtn2},
+        {"FormReklama.Panel1", FormReklama->Panel1}, {"FormReklama.Image1", FormReklama->Image1},
+        {"FormReklama.Memo1", FormReklama->Memo1}, {"FormReklama.BitBtn2", FormReklama->BitBtn2},
     };
     return controls.value(name);
 }
@@ -107,11 +114,8 @@ void TestAbout::aboutWindow()
     checkSideWindowFrame(AboutBox, QStringLiteral("About"), QSize(327, 280), SideWindow::CloseBox::None);
     QVERIFY(!QTest::currentTestFailed());
 
-    QCOMPARE(AboutBox->Panel1->geometry(), QRect(7, 9, 313, 230));
-    QCOMPARE(AboutBox->BitBtn1->geometry(), QRect(56, 248, 83, 25));
     QCOMPARE(AboutBox->BitBtn1->text(), QStringLiteral("Advertising"));
     QCOMPARE(AboutBox->BitBtn1->toolTip(), QStringLiteral("Look my advertising"));
-    QCOMPARE(AboutBox->BitBtn2->geometry(), QRect(184, 248, 83, 25));
     QCOMPARE(AboutBox->BitBtn2->text(), QStringLiteral("OK"));
     QVERIFY(AboutBox->BitBtn2->isDefault());
     QVERIFY(!AboutBox->BitBtn2->icon().isNull());
@@ -122,6 +126,13 @@ void TestAbout::aboutWindow()
     QVERIFY(!AboutBox->isModal());
     const QPoint offCentre = AboutBox->frameGeometry().center() - AboutBox->screen()->geometry().center();
     QVERIFY(offCentre.manhattanLength() <= 8);
+
+    // Nothing on the panel takes the focus: Tab goes from "Advertising" to OK and back.
+    QCOMPARE(QApplication::focusWidget(), AboutBox->BitBtn1);
+    for (QWidget *next : {AboutBox->BitBtn2, AboutBox->BitBtn1}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
 }
 
 void TestAbout::aboutCannotBeClosed()
@@ -138,31 +149,28 @@ void TestAbout::aboutLabels_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption"); // empty: left to us, only present
-    QTest::addColumn<QPoint>("place");
     QTest::addColumn<int>("fontPixels");
 
-    QTest::newRow("ProductName") << "ProductName" << "Game:" << QPoint(168, 16) << 0;
-    QTest::newRow("Label1") << "Label1" << "Zozirovi" << QPoint(168, 32) << 16;
+    QTest::newRow("ProductName") << "ProductName" << "Game:" << 0;
+    QTest::newRow("Label1") << "Label1" << "Zozirovi" << 16;
     QTest::newRow("Version") << "Version" << QStringLiteral("Version %1").arg(QLatin1String(GameInfo::Version))
-                             << QPoint(168, 64) << 0;
-    QTest::newRow("Label2") << "Label2" << "Freeware" << QPoint(168, 80) << 0;
-    QTest::newRow("Copyright") << "Copyright" << "" << QPoint(8, 113) << 0;
-    QTest::newRow("Label3") << "Label3" << "" << QPoint(58, 113) << 0;
+                             << 0;
+    QTest::newRow("Label2") << "Label2" << "Freeware" << 0;
+    QTest::newRow("Copyright") << "Copyright" << "" << 0;
+    QTest::newRow("Label3") << "Label3" << "" << 0;
     // The author, a person, under the studio's copyright.
-    QTest::newRow("Comments") << "Comments" << QString::fromUtf8(GameInfo::Author) << QPoint(8, 128) << 19;
-    QTest::newRow("Label6") << "Label6" << "e-mail:" << QPoint(8, 153) << 0;
-    QTest::newRow("Label7") << "Label7" << "" << QPoint(42, 153) << 11;
-    QTest::newRow("Label8") << "Label8" << "" << QPoint(8, 173) << 11;
-    QTest::newRow("Label5") << "Label5" << "Polish version of this and othe games, you can download from:"
-                            << QPoint(8, 193) << 0;
-    QTest::newRow("Label4") << "Label4" << "" << QPoint(8, 208) << 11;
+    QTest::newRow("Comments") << "Comments" << QString::fromUtf8(GameInfo::Author) << 19;
+    QTest::newRow("Label6") << "Label6" << "e-mail:" << 0;
+    QTest::newRow("Label7") << "Label7" << "" << 11;
+    QTest::newRow("Label8") << "Label8" << "" << 11;
+    QTest::newRow("Label5") << "Label5" << "Polish version of this and othe games, you can download from:" << 0;
+    QTest::newRow("Label4") << "Label4" << "" << 11;
 }
 
 void TestAbout::aboutLabels()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
-    QFETCH(QPoint, place);
     QFETCH(int, fontPixels);
 
     auto *label = qobject_cast<QLabel *>(control(name));
@@ -172,29 +180,65 @@ void TestAbout::aboutLabels()
         QVERIFY(!label->text().trimmed().isEmpty());
     else
         QCOMPARE(label->text(), caption);
-    QCOMPARE(label->pos(), place);
     if (fontPixels)
         QCOMPARE(label->font().pixelSize(), fontPixels);
     QVERIFY(label->width() > 0 && label->height() > 0);
 }
 
-// Our face is wider than the one the box was drawn for: no caption may be cut off
-// by the panel or run into its neighbour, once the box shows.
-void TestAbout::labelsFitTheirPanel()
+void TestAbout::showsWhole_data()
 {
-    AboutBox->show();
-    const QList<QLabel *> labels = AboutBox->Panel1->findChildren<QLabel *>();
-    QCOMPARE(labels.size(), 12);
-    const QRect inside = AboutBox->Panel1->contentsRect();
-    for (const QLabel *label : labels) {
-        QVERIFY2(inside.contains(label->geometry()), qPrintable(label->text()));
-        if (!label->wordWrap())
-            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
-        for (const QLabel *other : labels)
-            QVERIFY2(label == other || !label->geometry().intersects(other->geometry()),
-                     qPrintable(label->text() + QStringLiteral(" / ") + other->text()));
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("okPresses");
+    QTest::addColumn<LaidOut>("laidOut");
+    QTest::addColumn<QString>("panel"); // every label on it is among the controls; empty: none
+
+    const QStringList labels = {"ProductName", "Label1", "Version", "Label2", "Copyright", "Label3",
+                                "Comments", "Label6", "Label7", "Label8", "Label5", "Label4"};
+    // "Copyright © studio" and "e-mail: address" each read as one line.
+    const LaidOut aboutPanel{QStringList{"AboutBox.ProgramIcon"} + labels,
+                             {},
+                             {{"Copyright", "Label3"}, {"Label6", "Label7"}}};
+    const LaidOut aboutWindow{{"AboutBox.Panel1", "AboutBox.BitBtn1", "AboutBox.BitBtn2"},
+                              {},
+                              {{"AboutBox.BitBtn1", "AboutBox.BitBtn2"}}};
+    const LaidOut aboutSwapped{aboutWindow.controls, {}, {{"AboutBox.BitBtn2", "AboutBox.BitBtn1"}}};
+    const LaidOut advertisingPanel{{"FormReklama.Image1", "FormReklama.Memo1", "Button1", "Button2"},
+                                   {},
+                                   {{"Button1", "Button2"}}};
+    const LaidOut advertisingWindow{{"FormReklama.Panel1", "FormReklama.BitBtn2"}};
+
+    QTest::newRow("About, its panel") << "AboutBox" << 0 << aboutPanel << "AboutBox.Panel1";
+    QTest::newRow("About, its buttons") << "AboutBox" << 0 << aboutWindow << "";
+    QTest::newRow("About, buttons swapped by OK") << "AboutBox" << 1 << aboutSwapped << "";
+    QTest::newRow("advertising, its panel") << "FormReklama" << 0 << advertisingPanel << "";
+    QTest::newRow("advertising, OK") << "FormReklama" << 0 << advertisingWindow << "";
+}
+
+// Our face is wider than the one the windows were drawn for: no caption may be
+// cut off or run into its neighbour, nothing may leave its panel or window,
+// once the window shows.
+void TestAbout::showsWhole()
+{
+    QFETCH(QString, window);
+    QFETCH(int, okPresses);
+    QFETCH(LaidOut, laidOut);
+    QFETCH(QString, panel);
+
+    QWidget *shown = window == QLatin1String("AboutBox") ? static_cast<QWidget *>(AboutBox)
+                                                          : static_cast<QWidget *>(FormReklama);
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    for (int i = 0; i < okPresses; ++i)
+        QTest::mouseClick(AboutBox->BitBtn2, Qt::LeftButton);
+    if (!panel.isEmpty()) {
+        for (const QLabel *label : control(panel)->findChildren<QLabel *>()) {
+            const bool checked = std::any_of(laidOut.controls.begin(), laidOut.controls.end(),
+                                             [&](const QString &name) { return control(name) == label; });
+            QVERIFY2(checked, qPrintable(label->text()));
+        }
     }
-    QVERIFY(AboutBox->Comments->heightForWidth(AboutBox->Comments->width()) <= AboutBox->Comments->height());
+    checkLaidOut(laidOut, control);
+    QVERIFY(!QTest::currentTestFailed());
 }
 
 void TestAbout::pictures()
@@ -292,16 +336,11 @@ void TestAbout::advertisingWindow()
     checkSideWindowFrame(FormReklama, QStringLiteral("Advertising"), QSize(292, 340), SideWindow::CloseBox::Shown);
     QVERIFY(!QTest::currentTestFailed());
 
-    QCOMPARE(FormReklama->Panel1->geometry(), QRect(8, 8, 273, 281));
-    QCOMPARE(FormReklama->Memo1->geometry(), QRect(16, 168, 241, 73));
-    QCOMPARE(FormReklama->Button1->geometry(), QRect(24, 248, 66, 20));
     QCOMPARE(FormReklama->Button1->text(), QStringLiteral("e-mail"));
-    QCOMPARE(FormReklama->Button2->geometry(), QRect(106, 248, 143, 20));
     QCOMPARE(FormReklama->Button2->text(), QStringLiteral("Download my software"));
     for (QWidget *w : {static_cast<QWidget *>(FormReklama->Memo1), static_cast<QWidget *>(FormReklama->Button1),
                        static_cast<QWidget *>(FormReklama->Button2)})
         QCOMPARE(w->parentWidget(), FormReklama->Panel1);
-    QCOMPARE(FormReklama->BitBtn2->geometry(), QRect(104, 304, 75, 25));
     QCOMPARE(FormReklama->BitBtn2->text(), QStringLiteral("OK"));
     QVERIFY(FormReklama->BitBtn2->isDefault());
 

@@ -68,12 +68,19 @@ void TestDescription::window()
     checkSideWindowFrame(OpisForm, QStringLiteral("Description"), QSize(464, 326), SideWindow::CloseBox::Shown);
     QVERIFY(!QTest::currentTestFailed());
 
-    QCOMPARE(OpisForm->Bevel1->geometry(), QRect(8, 8, 449, 273));
-    QCOMPARE(OpisForm->Memo1->geometry(), QRect(16, 16, 433, 257));
     QCOMPARE(OpisForm->Memo1->font().pixelSize(), 16);
-    QCOMPARE(OpisForm->OKBtn->geometry(), QRect(175, 292, 122, 25));
     QCOMPARE(OpisForm->OKBtn->text(), QStringLiteral("OK"));
     QVERIFY(OpisForm->OKBtn->isDefault());
+
+    // The text in its frame, OK clear of both, all inside the window.
+    OpisForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(OpisForm));
+    const QHash<QString, QWidget *> controls = {
+        {"Bevel1", OpisForm->Bevel1}, {"Memo1", OpisForm->Memo1}, {"OKBtn", OpisForm->OKBtn}};
+    checkLaidOut({{"Bevel1", "Memo1", "OKBtn"}, {{"Bevel1", "Memo1"}}},
+                 [&](const QString &name) { return controls.value(name); });
+    QVERIFY(!QTest::currentTestFailed());
+    OpisForm->hide();
 }
 
 void TestDescription::memoLines()

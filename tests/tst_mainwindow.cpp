@@ -69,6 +69,31 @@ QStringList actionTexts(const QList<QAction *> &actions)
     return texts;
 }
 
+// The sprite shows picture `frame` of the `frames` side by side in `artwork`,
+// pixel for pixel, with the artwork's bottom-left colour left undrawn.
+bool showsFrame(TAnimatedImage *sprite, const QImage &artwork, int frames, int frame)
+{
+    const QImage source = artwork.convertToFormat(QImage::Format_ARGB32);
+    const QSize size(source.width() / frames, source.height());
+    const QImage shown = sprite->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (shown.size() != size) {
+        qWarning() << "the sprite is" << shown.size() << "not" << size;
+        return false;
+    }
+    const QRgb background = source.pixel(0, source.height() - 1);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb drawn = source.pixel(frame * size.width() + x, y);
+            const QRgb expected = drawn == background ? qRgba(0, 0, 0, 0) : drawn;
+            if (shown.pixel(x, y) != expected) {
+                qWarning() << "at" << x << y << Qt::hex << shown.pixel(x, y) << "not" << expected;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void TestMainWindow::startValues()
@@ -365,15 +390,30 @@ void TestMainWindow::closingEndsTheProgram()
     QCOMPARE(QCoreApplication::exec(), 0);
 }
 
-// The star turns through its three frames every 500 ms; the face shows its
-// second frame first and changes every 800 ms.
+// The star turns through the three pictures of its artwork every 500 ms; the
+// face shows the second of its two first and changes every 800 ms.
 void TestMainWindow::spritesAsDesigned()
 {
-    const TAnimatedImage *star = Form1->AnimatedImageGold;
-    const TAnimatedImage *face = Form1->AnimatedImage1;
-    QCOMPARE(std::tuple(star->numGlyphs(), star->interval(), star->active()), std::tuple(3, 500, true));
-    QCOMPARE(std::tuple(face->numGlyphs(), face->interval(), face->active()), std::tuple(2, 800, true));
-    QCOMPARE(face->glyphNum(), 1);
+    TAnimatedImage *star = Form1->AnimatedImageGold;
+    TAnimatedImage *face = Form1->AnimatedImage1;
+    QCOMPARE(std::tuple(star->interval(), star->active()), std::tuple(500, true));
+    QCOMPARE(std::tuple(face->interval(), face->active()), std::tuple(800, true));
+
+    // Held still, so that only the steps below change what they show.
+    star->setActive(false);
+    face->setActive(false);
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    const QImage gold(QStringLiteral(":/Gold.bmp"));
+    const QImage smile(QStringLiteral(":/Buzka.bmp"));
+    for (int frame : {0, 1, 2, 0}) {
+        QVERIFY2(showsFrame(star, gold, 3, frame), qPrintable(QStringLiteral("star, picture %1").arg(frame)));
+        star->nextFrame();
+    }
+    for (int frame : {1, 0, 1}) {
+        QVERIFY2(showsFrame(face, smile, 2, frame), qPrintable(QStringLiteral("face, picture %1").arg(frame)));
+        face->nextFrame();
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

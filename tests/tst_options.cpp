@@ -4,6 +4,7 @@
 #include "kit/PaintLayer.h"
 #include "kit/RadioGroup.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QHelpEvent>
 #include <QLabel>
@@ -29,9 +30,10 @@ private slots:
     }
 
     void windowAndStartChoices();
-    void layout_data();
-    void layout();
-    void captionsFit();
+    void textSizes_data();
+    void textSizes();
+    void pagesShowWhole_data();
+    void pagesShowWhole();
     void hints_data();
     void hints();
     void levels_data();
@@ -56,6 +58,7 @@ private:
 
 namespace {
 
+// A control by its name; a group's items as "RadioGroup1/0" and so on.
 QWidget *control(const QString &name)
 {
     TOpcjeForm *f = OpcjeForm;
@@ -65,6 +68,9 @@ QWidget *control(const QString &name)
         {"Label1", f->Label1},         {"CheckBox1", f->CheckBox1}, {"Shape2", f->Shape2},
         {"RadioGroup3", f->RadioGroup3}, {"Shape3", f->Shape3},     {"Shape4", f->Shape4},
     };
+    const QStringList item = name.split(QLatin1Char('/'));
+    if (item.size() == 2)
+        return qobject_cast<RadioGroup *>(controls.value(item[0]))->button(item[1].toInt());
     return controls.value(name);
 }
 
@@ -126,59 +132,80 @@ void TestOptions::windowAndStartChoices()
     QCOMPARE(CraftStep, 10);
 }
 
-void TestOptions::layout_data()
+// The text heights the window was drawn with; a smaller one would always fit,
+// so the checks of what shows cannot tell.
+void TestOptions::textSizes_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("place"); // an empty size: the control sizes itself to its text
     QTest::addColumn<int>("fontPixels");
 
-    QTest::newRow("Bevel1") << "Bevel1" << QRect(296, 32, 97, 41) << 0;
-    QTest::newRow("BitBtn1") << "BitBtn1" << QRect(304, 40, 83, 25) << 0;
-    QTest::newRow("PageControl1") << "PageControl1" << QRect(8, 8, 273, 138) << 13;
-    QTest::newRow("RadioGroup1") << "RadioGroup1" << QRect(5, -3, 97, 105) << 16;
-    QTest::newRow("Label2") << "Label2" << QRect(118, 47, 0, 0) << 23;
-    QTest::newRow("Image1") << "Image1" << QRect(159, 31, 32, 43) << 0;
-    QTest::newRow("Label1") << "Label1" << QRect(197, 46, 0, 0) << 23;
-    QTest::newRow("CheckBox1") << "CheckBox1" << QRect(14, 25, 201, 17) << 13;
-    QTest::newRow("Shape2") << "Shape2" << QRect(105, 64, 10, 10) << 0;
-    QTest::newRow("RadioGroup3") << "RadioGroup3" << QRect(16, 16, 185, 81) << 16;
-    QTest::newRow("Shape3") << "Shape3" << QRect(208, 48, 15, 15) << 0;
-    QTest::newRow("Shape4") << "Shape4" << QRect(224, 48, 15, 15) << 0;
+    QTest::newRow("page tabs") << "PageControl1" << 13;
+    QTest::newRow("levels") << "RadioGroup1" << 16;
+    QTest::newRow("2 x") << "Label2" << 23;
+    QTest::newRow("= 20") << "Label1" << 23;
+    QTest::newRow("shape") << "CheckBox1" << 13;
+    QTest::newRow("speeds") << "RadioGroup3" << 16;
 }
 
-void TestOptions::layout()
+void TestOptions::textSizes()
 {
     QFETCH(QString, name);
-    QFETCH(QRect, place);
     QFETCH(int, fontPixels);
 
     QWidget *w = control(name);
     QVERIFY(w);
-    if (place.isEmpty())
-        QCOMPARE(w->pos(), place.topLeft());
-    else
-        QCOMPARE(w->geometry(), place);
-    if (fontPixels)
-        QCOMPARE(w->font().pixelSize(), fontPixels);
+    QCOMPARE(w->font().pixelSize(), fontPixels);
+    // A group's items are written in its size.
+    for (const QAbstractButton *item : w->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
+        QCOMPARE(item->font().pixelSize(), fontPixels);
 }
 
-// Our face is wider than the one the window was drawn for: nothing may be cut off
-// once it shows.
-void TestOptions::captionsFit()
+void TestOptions::pagesShowWhole_data()
 {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("item"); // chosen in the page's group first; -1: none
+    QTest::addColumn<LaidOut>("laidOut");
+
+    const LaidOut window{{"PageControl1", "Bevel1", "BitBtn1"}, {{"Bevel1", "BitBtn1"}}};
+    // The Level group has no title and starts just above its page: its items are what shows.
+    // The page reads "2 x", a sack, "= 20": two sacks of stars make the goal.
+    const LaidOut level{{"RadioGroup1/0", "RadioGroup1/1", "RadioGroup1/2", "Label2", "Image1", "Label1"},
+                        {},
+                        {{"Label2", "Image1", "Label1"}}};
+    const LaidOut shape{{"CheckBox1", "Shape2"}};
+    // The craft before a step, then after it.
+    const LaidOut speed{{"RadioGroup3", "RadioGroup3/0", "RadioGroup3/1", "Shape3", "Shape4"},
+                        {},
+                        {{"Shape3", "Shape4"}}};
+
+    QTest::newRow("window") << 0 << -1 << window;
+    QTest::newRow("Level, Easy") << 0 << 0 << level;
+    QTest::newRow("Level, Difficult: the widest sum") << 0 << 2 << level;
+    QTest::newRow("Shape") << 1 << -1 << shape;
+    QTest::newRow("Speed, Normal speed") << 2 << 0 << speed;
+    QTest::newRow("Speed, Turbo") << 2 << 1 << speed;
+}
+
+// Our face is wider than the one the window was drawn for: nothing may be cut
+// off or covered once it shows, whatever is chosen.
+void TestOptions::pagesShowWhole()
+{
+    QFETCH(int, page);
+    QFETCH(int, item);
+    QFETCH(LaidOut, laidOut);
+
     OpcjeForm->show();
-    QList<QWidget *> captions = {OpcjeForm->CheckBox1};
-    for (RadioGroup *group : {OpcjeForm->RadioGroup1, OpcjeForm->RadioGroup3})
-        for (int i = 0; group->button(i); ++i)
-            captions.append(group->button(i));
-    for (QWidget *w : captions) {
-        QVERIFY2(w->sizeHint().width() <= w->width(), qPrintable(w->property("text").toString()));
-        QVERIFY(w->parentWidget()->rect().contains(w->geometry()));
+    OpcjeForm->PageControl1->setCurrentIndex(page);
+    QVERIFY(QTest::qWaitForWindowExposed(OpcjeForm));
+    if (item >= 0) {
+        RadioGroup *group = page == 0 ? OpcjeForm->RadioGroup1 : OpcjeForm->RadioGroup3;
+        // From another item, so the page is set afresh.
+        clickItem(group, item == 0 ? 1 : 0);
+        clickItem(group, item);
+        QCOMPARE(group->itemIndex(), item);
     }
-    // The label grows with its caption.
-    OpcjeForm->RadioGroup1->setItemIndex(2);
-    QCOMPARE(OpcjeForm->Label1->text(), QStringLiteral("= 100"));
-    QVERIFY(OpcjeForm->Label1->sizeHint().width() <= OpcjeForm->Label1->width());
+    checkLaidOut(laidOut, control);
+    QVERIFY(!QTest::currentTestFailed());
 }
 
 void TestOptions::hints_data()
