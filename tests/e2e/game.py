@@ -135,7 +135,9 @@ class Game:
         action()
         if not wait_for(lambda: set(self.xdo("search", "--onlyvisible", "--pid", str(self.proc.pid)).split())
                         - before, 5):
-            raise AssertionError("the menu did not open")
+            raise AssertionError(f"the menu did not open; the game's window {self.window}, the active window "
+                                 f"{self.xdo('getactivewindow').strip()}, the keyboard's focus "
+                                 f"{self.xdo('getwindowfocus').strip()}")
         time.sleep(0.1)
 
     def context_menu(self, item, at=(300, 300)):
