@@ -17,6 +17,8 @@ from facts import DATA_FILES, SCREEN
 from checks import wait_for
 from game import Game, WaylandGame
 
+RECORDING_RATE = 22050  # of the sink's recordings, mono, 16-bit
+
 
 class Desktop:
     """Xvfb, openbox, a session D-Bus and (optionally) PulseAudio with a null sink."""
@@ -163,7 +165,7 @@ class Desktop:
     def record(self, path):
         """Starts recording the null sink's monitor into a WAV file."""
         return subprocess.Popen(["parecord", "--device=zoznull.monitor", "--latency-msec=20",
-                                 "--file-format=wav", "--rate=22050", "--channels=1", str(path)],
+                                 "--file-format=wav", f"--rate={RECORDING_RATE}", "--channels=1", str(path)],
                                 env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     @contextlib.contextmanager
