@@ -15,7 +15,7 @@ packages=(
 if [ "${1:-}" = "--tests" ]; then
   packages+=(
     python3 python3-pil
-    xvfb xauth openbox xdotool imagemagick x11-utils x11-xserver-utils dbus-x11
+    xvfb xauth openbox xdotool x11-utils x11-xserver-utils dbus-x11
     pulseaudio pulseaudio-utils sox
     # The sanitizer build's run-time libraries; the soak test's X resource counts.
     libasan8 libubsan1 xrestop

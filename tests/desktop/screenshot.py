@@ -7,16 +7,15 @@ steps, the window's client area only.
 
 import os
 import sys
-import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-from facts import TITLE  # noqa: E402
+from facts import START_PLACE, TITLE  # noqa: E402
+from checks import wait_for  # noqa: E402
 from desktop import Desktop  # noqa: E402
-from screen import find_colour  # noqa: E402
+from screen import see_craft  # noqa: E402
 
 SCREEN = (1280, 720)
-RED = (255, 0, 0)
 
 
 def main(out):
@@ -26,13 +25,15 @@ def main(out):
         try:
             # A short trail towards the star, clear of the face's first place.
             game.key(*["Right"] * 14, *["Down"] * 5, *["Right"] * 8, delay_ms=20)
-            time.sleep(0.8)
+            # Keys are taken in turn: the craft at the trail's end has drawn all of it.
+            end = (START_PLACE[0] + 22 * game.step, START_PLACE[1] + 5 * game.step)
+            layout = game.layout()
+            if not wait_for(lambda: see_craft(game.screenshot(), layout) == end, 10):
+                raise RuntimeError(f"the craft does not show at {end}: {see_craft(game.screenshot(), layout)}")
             if game.title() != TITLE:
                 raise RuntimeError(f"unexpected caption: {game.title()}")
             x, y, w, h = game.geometry()
-            shot = game.screenshot().crop((x, y, x + w, y + h))
-            if find_colour(shot, RED, (0, 0, w, h // 2)) is None:
-                raise RuntimeError("the craft is not on the screenshot")
+            shot = game.screenshot((x, y, x + w, y + h))
             shot.save(out, optimize=True)
             print(f"{out}: {shot.width} x {shot.height}")
         finally:

@@ -81,9 +81,9 @@ class DoubleScale(E2ETest):
 
         def matching_frame():
             # The star changes frame every 500 ms; the shot shows one of the three.
-            px = self.game.screenshot().load()
+            px = self.game.screenshot((left, top, left + side, top + side)).load()
             for i, frame in enumerate(frames):
-                if all(px[left + x, top + y] == colour for (x, y), colour in frame.items()):
+                if all(px[x, y] == colour for (x, y), colour in frame.items()):
                     return i + 1
             return None
 

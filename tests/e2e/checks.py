@@ -4,6 +4,7 @@ snapshot of folders to show nothing was written, a recording's loudness."""
 import os
 import time
 import wave
+from pathlib import Path
 
 
 def wait_for(predicate, timeout=10.0, step=0.05):
@@ -40,3 +41,17 @@ def wav_peak(path):
         frames = w.readframes(w.getnframes())
     samples = memoryview(frames).cast("h")
     return max((abs(s) for s in samples), default=0)
+
+
+def recorded_so_far(path):
+    """The samples a 16-bit WAV recording still being written holds so far:
+    its header's sizes are only filled in at the end."""
+    data = Path(path).read_bytes()
+    start = data.find(b"data")
+    body = data[start + 8:] if start >= 0 else b""
+    return memoryview(body[:len(body) // 2 * 2]).cast("h")
+
+
+def peak_so_far(path):
+    """Largest absolute sample of a 16-bit WAV recording still being written, so far."""
+    return max((abs(s) for s in recorded_so_far(path)), default=0)

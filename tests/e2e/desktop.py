@@ -13,9 +13,13 @@ import tempfile
 import time
 from pathlib import Path
 
+from PIL import ImageGrab
+
 from facts import DATA_FILES, SCREEN
 from checks import wait_for
 from game import Game, WaylandGame
+
+RECORDING_RATE = 22050  # of the sink's recordings, mono, 16-bit
 
 
 class Desktop:
@@ -172,7 +176,7 @@ class Desktop:
     def record(self, path):
         """Starts recording the null sink's monitor into a WAV file."""
         return subprocess.Popen(["parecord", "--device=zoznull.monitor", "--latency-msec=20",
-                                 "--file-format=wav", "--rate=22050", "--channels=1", str(path)],
+                                 "--file-format=wav", f"--rate={RECORDING_RATE}", "--channels=1", str(path)],
                                 env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     @contextlib.contextmanager
@@ -255,7 +259,12 @@ class WaylandDesktop(Desktop):
         super().__init__()
         try:
             w, h = self.OUTPUT
-            self._spawn(["weston", "--backend=x11-backend.so", "--no-config", "--idle-time=0",
+            # No fades: a window that closes is gone from the next frame weston
+            # draws, not left half drawn over the game's for a while.
+            config = self.tmp / "weston.ini"
+            config.write_text("[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\n"
+                              "focus-animation=none\n")
+            self._spawn(["weston", "--backend=x11-backend.so", f"--config={config}", "--idle-time=0",
                          f"--socket={self.SOCKET}", f"--width={w}", f"--height={h}"])
             socket = Path(self.env["XDG_RUNTIME_DIR"]) / self.SOCKET
             self.output = wait_for(lambda: socket.exists() and self._run(
@@ -263,6 +272,9 @@ class WaylandDesktop(Desktop):
             if not self.output:
                 raise RuntimeError("weston did not start: " + (self.tmp / "weston.log").read_text())
             self.output = self.output[0]
+            # A window maximised before the shell's panel shows would lie under the panel.
+            if not wait_for(self._panel_shows, 20):
+                raise RuntimeError("weston's panel did not show: " + (self.tmp / "weston.log").read_text())
             # weston follows the X pointer only once it has seen it enter its window.
             left, top, right, bottom = self.output_box()
             self._run(["xdotool", "mousemove", "--sync", str(max(left - 10, 0)), str(max(top - 10, 0))], check=True)
@@ -270,6 +282,12 @@ class WaylandDesktop(Desktop):
         except BaseException:
             self.close()
             raise
+
+    def _panel_shows(self):
+        """Whether the output's top rows show the panel, not the black of a shell still starting."""
+        left, top, right, _ = self.output_box()
+        strip = ImageGrab.grab(xdisplay=self.display).crop((left, top, right, top + 30))
+        return len(set(strip.getdata())) > 10
 
     def output_box(self):
         """(left, top, right, bottom) of weston's output on the X screen, exclusive."""

@@ -10,12 +10,12 @@ import time
 import unittest
 from pathlib import Path
 
-from PIL import Image
+from PIL import Image, ImageGrab
 
-from facts import BAR_BOX, CONTEXT_MENU, MENU, OPTION_DOTS, OPTION_PLACES, PANEL_HEIGHT, RED, SACK_BOX, STAR_START
+from facts import BAR_BOX, CONTEXT_MENU, MENU, OPTION_DOTS, OPTION_PLACES, PANEL_HEIGHT, SACK_BOX, STAR_START
 from checks import wait_for
 from report import artifacts, current_step
-from screen import Layout, colour_mask, count_colour, find_colour, see_craft, see_star
+from screen import Layout, colour_mask, count_colour, see_craft, see_star
 
 
 class Game:
@@ -149,10 +149,15 @@ class Game:
             self.key("Down")
         self.key("Return")
 
-    def screenshot(self, name="shot"):
-        path = self.desktop.tmp / f"{name}.png"
-        self.desktop._run(["import", "-window", "root", str(path)], check=True)
-        return Image.open(path).convert("RGB")
+    def screenshot(self, box=None):
+        """What the X screen shows now, read from the X server in this process;
+        only the box (left, top, right, bottom) of it when given, its top left at (0, 0)."""
+        shot = ImageGrab.grab(xdisplay=self.desktop.display)
+        return shot.crop(box) if box else shot
+
+    def area(self, box, shot=None):
+        """The box of the screen, from this screenshot or read afresh, its top left at (0, 0)."""
+        return shot.crop(box) if shot else self.screenshot(box)
 
     def keep(self, image, name):
         """Saves a screenshot for a person to look at, when ZOZIROVI_E2E_ARTIFACTS names a folder."""
@@ -166,7 +171,7 @@ class Game:
         if self._layout:
             return self._layout
 
-        self._layout = wait_for(lambda: self._find_layout(self.screenshot("layout")), 20, 0.2)
+        self._layout = wait_for(lambda: self._find_layout(self.screenshot()), 20, 0.2)
         if not self._layout:
             raise RuntimeError("the night sky never showed")
         return self._layout
@@ -210,10 +215,10 @@ class Game:
 
     def chosen(self, page, window):
         """The items of the options window's page whose radio button shows its dot."""
-        grey = self.screenshot("options").convert("L")
-        x, y, _, _ = self.geometry(window)
+        x, y, w, h = self.geometry(window)
+        grey = self.screenshot((x, y, x + w, y + h)).convert("L")
         return [item for item, (dx, dy) in OPTION_DOTS[page].items()
-                if sum(grey.crop((x + dx - 2, y + dy - 2, x + dx + 2, y + dy + 2)).getdata()) < 16 * 120]
+                if sum(grey.crop((dx - 2, dy - 2, dx + 2, dy + 2)).getdata()) < 16 * 120]
 
     def choose_speed(self, speed):
         self.choose("Speed", speed)
@@ -238,9 +243,9 @@ class Game:
 
     def sky(self, shot=None):
         """"night", "clouds" or None, from points spread over the playfield."""
-        shot = shot or self.screenshot("sky")
         left, top, right, bottom = self.layout().field
-        points = [shot.getpixel((left + 40 + (right - left - 80) * i // 9, top + 40 + (bottom - top - 80) * j // 5))
+        sky = self.area((left, top, right, bottom), shot)
+        points = [sky.getpixel((40 + (right - left - 80) * i // 9, 40 + (bottom - top - 80) * j // 5))
                   for i in range(10) for j in range(6)]
         mean = [sum(p[c] for p in points) / len(points) for c in range(3)]
         if max(mean) < 60:
@@ -251,20 +256,21 @@ class Game:
 
     def sack_shows(self, shot=None):
         """Whether the first sack is up in the bottom panel."""
-        shot = shot or self.screenshot("sack")
-        box = self.layout().panel_box(SACK_BOX)
-        background = shot.getpixel((box[0] - 6, box[1] + 20))
-        differ = sum(1 for x in range(box[0], box[2], 2) for y in range(box[1], box[3], 2)
-                     if sum(abs(a - b) for a, b in zip(shot.getpixel((x, y)), background)) > 40)
+        left, top, right, bottom = self.layout().panel_box(SACK_BOX)
+        # With the panel's background a little to the left.
+        sack = self.area((left - 6, top, right, bottom), shot)
+        background = sack.getpixel((0, 20))
+        differ = sum(1 for x in range(6, sack.width, 2) for y in range(0, sack.height, 2)
+                     if sum(abs(a - b) for a, b in zip(sack.getpixel((x, y)), background)) > 40)
         return differ > 60
 
     def bar_fill(self, shot=None):
         """How full the time bar is, 0 … 1, from its middle row."""
-        shot = shot or self.screenshot("bar")
         left, top, right, bottom = self.layout().panel_box(BAR_BOX)
         row = (top + bottom) // 2
-        inner = range(left + 3, right - 3)
-        filled = sum(1 for x in inner if (lambda p: p[2] > p[0] + 60)(shot.getpixel((x, row))))
+        bar = self.area((left, row, right, row + 1), shot)
+        inner = range(3, bar.width - 3)
+        filled = sum(1 for x in inner if (lambda p: p[2] > p[0] + 60)(bar.getpixel((x, 0))))
         return filled / len(inner)
 
     def alive(self):
@@ -299,7 +305,7 @@ class Game:
                 for window, title in self.windows().items():
                     mark = " (active)" if window == active else ""
                     lines.append(f"window {window}{mark}: {title!r} at {self.geometry(window)}")
-                shot = self.screenshot("failure")
+                shot = self.screenshot()
                 path = artifacts() / f"failure-{self.proc.pid}-{time.strftime('%H%M%S')}.png"
                 shot.save(path)
                 lines.append(f"last screen: {path}")
@@ -355,6 +361,8 @@ class WaylandGame(Game):
     and keys go to whichever of them weston has focused."""
 
     LIGHT = (239, 239, 239)  # the windows' background
+    # Where each main menu's popup starts, from the playfield's left edge (the English menu bar).
+    MENU_LEFT = {"File": 7, "Option": 40, "Help": 91}
 
     def find_main_window(self, timeout=10.0):
         # Up once its playfield shows in weston's output and stays put.
@@ -362,11 +370,12 @@ class WaylandGame(Game):
 
     def settled_layout(self, wanted=lambda layout: True, timeout=5.0):
         """Finds the playfield afresh once the window has settled as `wanted`
-        says: the same place in two screenshots in a row. Keeps and returns it."""
+        says: the same place in two screenshots 0.2 s apart, watching that it
+        stays put while weston and the game finish a resize. Keeps and returns it."""
         last = [None]
 
         def settled():
-            now = self._find_layout(self.screenshot("layout"))
+            now = self._find_layout(self.screenshot())
             same = now and last[0] and (now.field, now.panel) == (last[0].field, last[0].panel)
             last[0] = now
             return same and wanted(now) and now
@@ -384,39 +393,65 @@ class WaylandGame(Game):
         self.click(right - 10, bottom - 10)
         return wait_for(self.main_focused, 5, 0.1)
 
-    def key(self, *keys, delay_ms=30):
-        super().key(*keys, delay_ms=delay_ms)
-        # The game's frames reach the X screen through weston, a frame or two
-        # later: wait until the craft shows in the same place twice.
-        if self._layout:
-            last = [()]
+    def menu(self, top, item):
+        """Chooses a main-menu command with the keyboard, as on X11. A key that
+        opens a menu is held down until the menu shows: weston turns down a
+        menu's grab once a key event has come after the press that asked for
+        it, and the menu closes at once (seen on a loaded machine: the release
+        of Alt came first)."""
+        index, items = MENU[top]
+        self.activate(self.window)
+        self._hold_until_open("alt+o", "Option")
+        for _ in range(abs(index - 1)):
+            self._hold_until_open("Right" if index > 1 else "Left", top)
+        for _ in range(items.index(item)):
+            self.key("Down")
+        self.key("Return")
 
-            def still():
-                now = find_colour(self.screenshot("key"), RED, self._layout.field)
-                same, last[0] = now == last[0], now
-                return same
-            wait_for(still, 2, 0.05)
+    def _hold_until_open(self, keys, top):
+        self.xdo("keydown", keys)
+        try:
+            shown = wait_for(lambda: self.open_menu() == top, 5, 0.05)
+        finally:
+            self.xdo("keyup", keys)
+        if not shown:
+            raise AssertionError(f"{keys} did not open the {top} menu; open: {self.open_menu()}")
+
+    def open_menu(self, shot=None):
+        """The main menu hanging below the menu bar, told by its left edge, or None."""
+        left, top, _, _ = self.layout().field
+        white = colour_mask(self.area((left, top + 24, left + 300, top + 40), shot), (255, 255, 255))
+        box = white.getbbox()
+        if not box or white.histogram()[255] < 1000:
+            return None
+        return next((name for name, x in self.MENU_LEFT.items() if abs(box[0] - x) <= 3), None)
+
+    def compositor_key(self, keys):
+        """Presses one of weston's own key bindings (e.g. "super+shift+m"),
+        which act on the window weston has focused: the main one, first."""
+        if not self.activate(self.window):
+            raise AssertionError(f"weston does not focus the main window for {keys}")
+        self.key(keys)
 
     def main_focused(self, shot=None):
         """Whether the main window's caption is drawn active: its title dark, not grey."""
-        shot = shot or self.screenshot("caption")
         left, top, right, _ = self.layout().field
         if top - 41 < self.desktop.output_box()[1]:
             return True  # full screen: no caption to tell by
         centre = (left + right) // 2
-        box = (centre - 60, top - 41, centre + 60, top - 25)
-        return sum(1 for p in shot.crop(box).getdata() if max(p) < 80) > 15
+        caption = self.area((centre - 60, top - 41, centre + 60, top - 25), shot)
+        return sum(1 for p in caption.getdata() if max(p) < 80) > 15
 
     def _open_popup(self, action):
         # Keys sent before the menu is up would reach the main window and steer.
         action()
-        if not wait_for(lambda: self.popup(self.screenshot("popup")), 5, 0.1):
+        if not wait_for(self.popup, 5, 0.1):
             raise AssertionError("the menu did not open")
 
-    def popup(self, shot):
+    def popup(self, shot=None):
         """Whether a menu hangs over the top left of the playfield: its second row, white."""
         left, top, _, _ = self.layout().field
-        return count_colour(shot, (255, 255, 255), (left, top + 24, left + 200, top + 40)) > 1000
+        return count_colour(self.area((left, top + 24, left + 200, top + 40), shot), (255, 255, 255)) > 1000
 
     def click(self, x, y, button=1):
         # Qt's decoration acts on where the pointer last moved within it.
@@ -426,8 +461,7 @@ class WaylandGame(Game):
     def window_over_field(self, shot=None):
         """The screen box (left, top, right, bottom), inclusive, of the light
         window standing over the playfield, decoration and all; or None."""
-        shot = shot or self.screenshot("over")
-        mask = colour_mask(shot, self.LIGHT, 0, self.layout().field)
+        mask = colour_mask(self.area(self.layout().field, shot), self.LIGHT)
         w, h = mask.size
         # Rows and columns with a run of background in them; the night sky has a stray pixel or two.
         rows = [y for y, v in enumerate(mask.resize((1, h), Image.BOX).getdata()) if v * w > 40 * 255]

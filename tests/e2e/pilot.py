@@ -33,7 +33,7 @@ class Pilot:
         return self.game.step
 
     def shot(self):
-        return self.game.screenshot("pilot")
+        return self.game.screenshot()
 
     def see_craft(self, shot):
         return see_craft(shot, self.layout)
@@ -180,7 +180,7 @@ class Pilot:
                 return after[0]
             stars = after
         where = "in the top-left corner, unseen" if stars is hidden_star_places() else f"at {stars}"
-        self.game.keep(self.game.screenshot("not-caught"), f"not-caught-{self.pos[0]}-{self.pos[1]}")
+        self.game.keep(self.game.screenshot(), f"not-caught-{self.pos[0]}-{self.pos[1]}")
         raise AssertionError(f"the star {where} was not caught; craft at {self.pos}; "
                              f"windows: {self.game.windows()}")
 

@@ -17,7 +17,7 @@ from PIL import Image
 sys.path.insert(0, str(Path(__file__).parent))
 sys.path.insert(0, str(Path(__file__).parent.parent))
 from facts import OUTCOMES, SOUND_WARNING  # noqa: E402
-from checks import snapshot_tree, wait_for, wav_peak  # noqa: E402
+from checks import peak_so_far, snapshot_tree, wait_for, wav_peak  # noqa: E402
 from report import E2ETest, main  # noqa: E402
 from desktop import Desktop  # noqa: E402
 from pilot import CraftStuck, Pilot  # noqa: E402
@@ -165,6 +165,7 @@ class BadSoundFiles(BadInputs):
         try:
             # The most memory a game with good files takes in its first seconds.
             game = cls.desktop.start_game(cls.desktop.install_game(EXE))
+            # Watching, not waiting: the peak over the first seconds, cues and frames included.
             time.sleep(3)
             cls.normal_peak = game.peak_rss_kb()
             game.quit()
@@ -178,6 +179,8 @@ class BadSoundFiles(BadInputs):
         with self.game(broken) as game:
             with self.desktop.listening(f"{name}-{time.monotonic_ns()}") as heard:
                 trigger(game)
+                if not must_warn:
+                    wait_for(lambda: peak_so_far(heard) > HEARD, 5, 0.1)
             if must_warn:
                 self.assertTrue(wait_for(lambda: game.title() == SOUND_WARNING, 5), game.title())
             else:
@@ -190,7 +193,8 @@ class BadSoundFiles(BadInputs):
         # The craft starts on the face: the first clock tick plays Buzka.wav.
         for case, (spoil, must_warn) in SOUND_CASES.items():
             with self.subTest(case):
-                self.check_cue("Buzka.wav", spoil, must_warn, lambda game: time.sleep(1))
+                # The first tick, 600 ms after the start, plays it.
+                self.check_cue("Buzka.wav", spoil, must_warn, lambda game: None)
 
     def test_star_cue_file(self):
         # The star starts where a straight course catches it.
@@ -330,7 +334,7 @@ class Launching(BadInputs):
                 x, y, _, _ = game.geometry(about)
                 started = time.monotonic()
                 game.click(x + 7 + 42 + 20, y + 9 + 153 + 6)  # the mail link
-                time.sleep(1)
+                time.sleep(1)  # watching: the game neither ends nor hangs meanwhile
                 self.assertTrue(game.alive())
                 self.assertIn("About", game.windows().values(), "the About box stays as it was")
                 self.assert_responsive(game)
@@ -361,15 +365,12 @@ class Launching(BadInputs):
         for case, launch in (("from another directory", from_elsewhere),
                              ("through a symlink", through_link)):
             with self.subTest(case):
-                recording = self.desktop.tmp / "cue.wav"
-                recorder = self.desktop.record(recording)
-                time.sleep(0.5)
-                with self.game(launch=launch) as game:
-                    time.sleep(2)
-                    recorder.terminate()
-                    recorder.wait(5)
+                with self.desktop.listening(f"cue-{time.monotonic_ns()}") as recording, \
+                        self.game(launch=launch) as game:
+                    # The first tick plays the face cue: from the files beside the executable, it is heard.
+                    wait_for(lambda: peak_so_far(recording) > HEARD, 5, 0.1)
                     self.assertEqual(game.title(), NORMAL, "the sound files were not found")
-                    self.assertGreater(wav_peak(recording), 2000, "the face cue is heard")
+                self.assertGreater(wav_peak(recording), HEARD, "the face cue is heard")
 
 
 if __name__ == "__main__":

@@ -7,7 +7,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
 from facts import RED, SCREEN, SILVER, SOUND_WARNING, STAR_OUTLINE, STAR_START, START_PLACE  # noqa: E402
-from checks import wait_for, wav_peak  # noqa: E402
+from checks import peak_so_far, wait_for, wav_peak  # noqa: E402
 from report import E2ETest, main, step  # noqa: E402
 from desktop import Desktop  # noqa: E402
 from pilot import Pilot  # noqa: E402
@@ -94,10 +94,8 @@ class GameOnDesktop(E2ETest):
         sprites = {"star": (STAR_START, STAR_OUTLINE), "face": (START_PLACE, (240, 190, 0))}
         frames = {name: set() for name in sprites}
         drawn = {name: 0 for name in sprites}
-        # The face keeps its start place for the first six seconds; 2.5 s shows
-        # every frame of both (500 ms and 800 ms apart).
-        for _ in range(10):
-            shot = game.screenshot("sprites")
+        def all_shown():
+            shot = game.screenshot()
             for name, ((fx, fy), colour) in sprites.items():
                 sx, sy = layout.screen(fx, fy)
                 box = (sx, sy, sx + 17, sy + 17)
@@ -107,23 +105,24 @@ class GameOnDesktop(E2ETest):
                 # the sky itself has a few white stars at most.
                 white = count_colour(shot, WHITE, box, tolerance=8)
                 self.assertLess(white, 40, f"white square behind the {name}")
-            time.sleep(0.15)
+            return (drawn["star"] > 20 and drawn["face"] > 8
+                    and len(frames["star"]) >= 3 and len(frames["face"]) >= 2)
+        # The face keeps its start place for the first six seconds; 2.5 s shows
+        # every frame of both (500 ms and 800 ms apart).
+        wait_for(all_shown, 2.5, 0.05)
         self.assertGreater(drawn["star"], 20, "the star is drawn in its place")
         self.assertGreater(drawn["face"], 8, "the face is drawn in its place")
         self.assertGreaterEqual(len(frames["star"]), 3, "the star cycles its three frames")
         self.assertGreaterEqual(len(frames["face"]), 2, "the face alternates its two frames")
 
     def test_first_clock_tick_plays_the_face_cue(self):
-        recording = self.desktop.tmp / "face.wav"
-        recorder = self.desktop.record(recording)
-        time.sleep(0.5)
-        game = self.start()
-        time.sleep(2.5)
-        recorder.terminate()
-        recorder.wait(5)
+        with self.desktop.listening("face") as recording:
+            game = self.start()
+            # The first tick comes 600 ms after the start.
+            heard = wait_for(lambda: peak_so_far(recording) > 2000, 5, 0.1)
+        self.assertTrue(heard, f"the face cue is not heard on the sound device: peak {wav_peak(recording)}")
         self.assertTrue(game.alive())
         self.assertEqual(game.title(), "Zozirovi")
-        self.assertGreater(wav_peak(recording), 2000, "the face cue is heard on the sound device")
 
     def test_missing_sounds_turn_the_caption_into_a_warning(self):
         game = self.start(data_files=("Chmury.bmp",))
@@ -297,7 +296,7 @@ class GameOnDesktop(E2ETest):
             game.xdo("windowsize", game.window, str(size[0]), str(size[1]))
             self.assertTrue(wait_for(lambda: game.geometry()[2] == size[0], 5),
                             f"the window manager left the main window at {game.geometry()}")
-            time.sleep(1)  # a few clock ticks and frames at that size
+            time.sleep(1)  # watching: a few clock ticks and frames at that size must not end the game
             self.assertTrue(game.alive())
             step(f"opening {side} over the {size[0]} x {size[1]} main window")
             game.menu(*{"Option": ("Option", "Level"), "Description": ("Help", "Help")}[side])

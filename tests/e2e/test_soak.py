@@ -75,7 +75,7 @@ class Soak(E2ETest):
             self.sample()
             if self.outcome():
                 return
-        shot = game.screenshot("stuck")
+        shot = game.screenshot()
         game.keep(shot, "round-did-not-end")
         self.fail(f"a round did not end; windows {game.windows()}, bar {game.bar_fill(shot):.2f}, "
                   f"active {game.xdo('getactivewindow').strip()}")

@@ -13,9 +13,9 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
 from facts import FIELD_SIZE, SOUND_WARNING, TITLE  # noqa: E402
-from checks import wait_for, wav_peak  # noqa: E402
+from checks import recorded_so_far, wait_for, wav_peak  # noqa: E402
 from report import E2ETest, step  # noqa: E402
-from desktop import Desktop  # noqa: E402
+from desktop import RECORDING_RATE, Desktop  # noqa: E402
 from pilot import Pilot  # noqa: E402
 
 EXE = os.environ["ZOZIROVI_EXE"]
@@ -31,11 +31,15 @@ def write_tone(path, seconds, rate=22050, pitch=1000):
                                for i in range(int(rate * seconds))))
 
 
-def bursts(path, threshold=1000, gap_ms=5):
-    """The lengths in ms of the loud stretches of a 16-bit mono recording."""
-    with wave.open(str(path)) as w:
-        rate = w.getframerate()
-        samples = memoryview(w.readframes(w.getnframes())).cast("h")
+def bursts(path, threshold=1000, gap_ms=5, so_far=False):
+    """The lengths in ms of the loud stretches of a 16-bit mono recording;
+    with so_far, of one still being recorded (at the sink's recording rate)."""
+    if so_far:
+        rate, samples = RECORDING_RATE, recorded_so_far(path)
+    else:
+        with wave.open(str(path)) as w:
+            rate = w.getframerate()
+            samples = memoryview(w.readframes(w.getnframes())).cast("h")
     loud = [i for i, s in enumerate(samples) if abs(s) > threshold]
     found, first, last = [], None, None
     for i in loud:
@@ -66,9 +70,9 @@ class SoundServer(E2ETest):
 
     @contextmanager
     def listening(self, name):
-        """Records the sink while the block runs; leaves the file's path in self.heard."""
+        """Records the sink while the block runs; yields the file's path and leaves it in self.heard."""
         with self.desktop.listening(name) as path:
-            yield
+            yield path
         self.heard = path
 
     def wait_for_stream(self):
@@ -184,9 +188,9 @@ class SoundServer(E2ETest):
 
     def test_cue_shorter_than_the_server_buffer_is_heard_whole(self):
         # The craft starts on the face: the first clock ticks play Buzka.wav.
-        with self.listening("short"):
+        with self.listening("short") as path:
             game = self.start(lambda folder: write_tone(folder / "Buzka.wav", 0.030))
-            time.sleep(2)
+            wait_for(lambda: len(bursts(path, so_far=True)) >= 3, 5, 0.1)
         lengths = bursts(self.heard)
         # The face cue at each of the first ticks, 600 ms apart.
         self.assertGreaterEqual(len(lengths), 3, f"cue lengths heard (ms): {lengths}")

@@ -24,7 +24,8 @@ HEARD = 2000  # peak of a cue on the sink's monitor; silence stays near 0
 
 
 def changed_pixels(before, after):
-    return sum(1 for v in ImageChops.difference(before, after).convert("L").getdata() if v > 30)
+    differ = ImageChops.difference(before, after).convert("L")
+    return differ.point([255 if v > 30 else 0 for v in range(256)]).histogram()[255]
 
 # Client sizes of the windows as the designer laid them out.
 OPTION = (406, 157)
@@ -118,11 +119,17 @@ class OnWayland(E2ETest):
             # A new window of a few hundred pixels; the game's sprites change a few dozen.
             self.assertTrue(wait_for(lambda: changed_pixels(before, game.screenshot()) > 5000, 5),
                             "weston-flower did not show")
+            self.assertTrue(wait_for(lambda: not game.main_focused(), 5, 0.1), "weston-flower did not take the focus")
         finally:
             other.terminate()
             other.wait(5)
-        self.assertTrue(wait_for(game.main_focused, 5, 0.1), "the game has the focus back")
-        self.assertEqual(find_colour(game.screenshot(), RED, field), craft, "the trail was wiped")
+        # Read from a frame weston drew once the other window had gone and the
+        # game had drawn its caption active again; meanwhile the sprites change
+        # a few hundred pixels at most.
+        back = wait_for(lambda: (shot := game.screenshot()) and changed_pixels(before, shot) < 3000
+                        and game.main_focused(shot) and shot, 5, 0.1)
+        self.assertTrue(back, "weston-flower still shows, or the game has not got the focus back")
+        self.assertEqual(find_colour(back, RED, field), craft, "the trail was wiped")
         seen, target = pilot.nudge()
         self.assertEqual(seen, target, "the keys reach the game again")
 
@@ -153,7 +160,7 @@ class OnWayland(E2ETest):
 
         # weston's own key bindings: Super+Shift+M toggles maximised, Super+Shift+F full screen.
         step("restoring the maximised window")
-        game.key("super+shift+m")
+        game.compositor_key("super+shift+m")
         restored = game.settled_layout(lambda layout: layout.field != maximised.field)
         self.assertIsNotNone(restored, "the window stays maximised")
         self.assertEqual(restored.field[2] - restored.field[0], 639, "restored to the designed width")
@@ -165,7 +172,7 @@ class OnWayland(E2ETest):
         corner = [(x, y) for x in range(right - 400, right - 20, 40) for y in range(bottom - 400, bottom - 80, 40)]
 
         def sky_in_corner():
-            shot = game.screenshot("corner")
+            shot = game.screenshot()
             return sum(1 for p in corner if max(shot.getpixel(p)) < 60) > len(corner) // 2
         self.assertTrue(wait_for(sky_in_corner, 5, 0.2), "a side window's showing does not maximise the main window again")
         game._layout = maximised
@@ -179,7 +186,7 @@ class OnWayland(E2ETest):
                 step(f"Option ▸ Speed over the window {name}")
                 for key in keys:
                     before = game.settled_layout(lambda layout: True)
-                    game.key(key)
+                    game.compositor_key(key)
                     self.assertIsNotNone(game.settled_layout(lambda layout: layout.field != before.field), f"{key} did nothing")
                 game.menu("Option", "Speed")
                 self.assert_window_over_field(game, OPTION, "Option")
