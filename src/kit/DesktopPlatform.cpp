@@ -66,9 +66,10 @@ KeyRepeat keyRepeat()
 {
     KeyRepeat repeat;
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11)
+    // The offscreen platform answers as X11 but has no connection.
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
         return repeat;
-    xcb_connection_t *connection = x11->connection();
     xcb_xkb_use_extension_reply_t *use =
         xcb_xkb_use_extension_reply(connection, xcb_xkb_use_extension(connection, 1, 0), nullptr);
     const bool xkb = use && use->supported;

@@ -5,9 +5,11 @@ still reach Qt."""
 
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
@@ -77,6 +79,20 @@ class WithoutDisplay(unittest.TestCase):
                 self.assertTrue(done.stderr.startswith("zozirovi: no display to open: "), done.stderr)
                 self.assertIn(x11, done.stderr)
                 self.assertIn(wayland, done.stderr)
+
+    def test_offscreen_platform_plays_on_without_a_screen(self):
+        # Headless, as a screenshot script or a CI job runs it: past the moment
+        # the pads are first looked for (half a second in), then ended.
+        game = subprocess.Popen([EXE, "-platform", "offscreen"], env=NO_DISPLAY, cwd=tempfile.gettempdir(),
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            time.sleep(1.5)  # watching that it stays up
+            ended = game.poll()
+        finally:
+            game.terminate()
+            _, err = game.communicate(timeout=10)
+        self.assertIsNone(ended, f"the game ended by itself with {ended}: {err}")
+        self.assertEqual(game.returncode, -signal.SIGTERM, err)
 
 
 class QtOptions(E2ETest):
