@@ -132,12 +132,14 @@ class Game:
     def _open_popup(self, action):
         # Keys sent before the menu is up would reach the main window and steer.
         before = set(self.xdo("search", "--onlyvisible", "--pid", str(self.proc.pid)).split())
+        made = set(self.xdo("search", "--pid", str(self.proc.pid)).split())
         action()
         if not wait_for(lambda: set(self.xdo("search", "--onlyvisible", "--pid", str(self.proc.pid)).split())
                         - before, 5):
             raise AssertionError(f"the menu did not open; the game's window {self.window}, the active window "
                                  f"{self.xdo('getactivewindow').strip()}, the keyboard's focus "
-                                 f"{self.xdo('getwindowfocus').strip()}")
+                                 f"{self.xdo('getwindowfocus').strip()}, windows made meanwhile "
+                                 f"{set(self.xdo('search', '--pid', str(self.proc.pid)).split()) - made}")
         time.sleep(0.1)
 
     def context_menu(self, item, at=(300, 300)):
