@@ -17,6 +17,7 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -47,16 +48,55 @@ void pressKey(int key)
     sendKey(QEvent::KeyRelease, key);
 }
 
+// Builds the side windows once the main window's first frame is on the screen:
+// their widgets, fonts and pictures would hold that frame back. A menu that
+// wants one before then builds them itself.
+class SideWindowsAfterFirstFrame : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The expose is painted and flushed while it is handled; build right after.
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, Form1, [] { CreateSideWindows(); });
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+void buildSideWindowsAfterFirstFrame()
+{
+    QWindow *window = Form1->windowHandle();
+    window->installEventFilter(new SideWindowsAfterFirstFrame(window));
+}
+
 } // namespace
 
-void CreateForms()
+void CreateMainWindow()
 {
     new TForm1;
+}
+
+void CreateSideWindows()
+{
+    // The four come together, so one test tells whether they are there.
+    if (OpcjeForm)
+        return;
     AboutBox = new TAboutBox(Form1);
     OpcjeForm = new TOpcjeForm(Form1);
     OpisForm = new TOpisForm(Form1);
     FormReklama = new TFormReklama(Form1);
     Form1->WatchSideWindows({AboutBox, OpcjeForm, OpisForm, FormReklama}, {OpcjeForm, AboutBox, FormReklama});
+}
+
+void CreateForms()
+{
+    CreateMainWindow();
+    CreateSideWindows();
 }
 
 void StartGame()
@@ -72,8 +112,9 @@ void StartGame()
     QApplication::setFont(font);
 
     Translations::install();
-    CreateForms();
+    CreateMainWindow();
     Form1->show();
+    buildSideWindowsAfterFirstFrame();
 
     // Pads are looked for a moment after the window shows: starting SDL costs
     // a few milliseconds the first frame need not wait for.

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "About.h"
+#include "Application.h"
 #include "GameRules.h"
 #include "GameValues.h"
 #include "Opcje.h"
@@ -175,6 +176,14 @@ TForm1::TForm1(QWidget *parent)
     Timer2->setInterval(FaceMoveInterval);
     connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(Timer2); });
     Timer2->start();
+
+    // The sky loads when the main window first takes the focus, side windows or not.
+    m_focus = new FocusTracker(this);
+    m_focus->track(this);
+    connect(m_focus, &FocusTracker::focusMoved, this, [this](QWidget *, QWidget *to) {
+        if (to == this)
+            FormActivate(this);
+    });
 
     resize(DesignedClientSize.width(), DesignedClientSize.height() + menuBar()->sizeHint().height());
     if (QScreen *s = screen())
@@ -521,6 +530,7 @@ void TForm1::Zakocz1Click(QObject *)
 
 void TForm1::showOptionsPage(int page)
 {
+    CreateSideWindows();
     OpcjeForm->present();
     OpcjeForm->PageControl1->setCurrentIndex(page);
 }
@@ -542,11 +552,13 @@ void TForm1::Prdko1Click(QObject *)
 
 void TForm1::Pomoc2Click(QObject *)
 {
+    CreateSideWindows();
     OpisForm->exec();
 }
 
 void TForm1::Oprogramie1Click(QObject *)
 {
+    CreateSideWindows();
     AboutBox->present();
 }
 
@@ -574,14 +586,8 @@ void TForm1::WatchSideWindows(const QList<QWidget *> &sideWindows, const QList<Q
         side->installEventFilter(this);
     // The modal description window and message boxes are left untracked, so
     // returning from them reloads nothing.
-    m_focus = new FocusTracker(this);
-    m_focus->track(this);
     for (QWidget *side : tracked)
         m_focus->track(side);
-    connect(m_focus, &FocusTracker::focusMoved, this, [this](QWidget *, QWidget *to) {
-        if (to == this)
-            FormActivate(this);
-    });
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
