@@ -229,8 +229,6 @@ void TForm1::createPlayfield(QWidget *client)
     PaintBox1->setToolTip(tr("Use keyboard arrows"));
     PaintBox1->setAttribute(Qt::WA_TransparentForMouseEvents, false);
 
-    ImageNoc = QImage(QStringLiteral(":/Noc.gif"));
-
     connect(Image1, &StretchedImage::pictureChanged, PaintBox1, &PaintLayer::wipeAll);
     connect(AnimatedImageGold, &TAnimatedImage::areaRepainted, PaintBox1, &PaintLayer::wipe);
     connect(AnimatedImage1, &TAnimatedImage::areaRepainted, PaintBox1, &PaintLayer::wipe);
@@ -486,6 +484,10 @@ void EndRound(bool Passed, bool FullGoal)
 
 void LoadSky()
 {
+    // Decoded here, once: the first frame shows no sky, so it need not wait
+    // for the night sky's decoding.
+    if (Form1->ImageNoc.isNull())
+        Form1->ImageNoc = QImage(QStringLiteral(":/Noc.gif"));
     if (!Form1->Image3->isHidden()) {
         const QImage clouds = loadBitmapFile(AppDir + QStringLiteral("Chmury.bmp"), maxCloudPixels());
         Form1->Image1->setPicture(clouds.isNull() ? Form1->ImageNoc : clouds);

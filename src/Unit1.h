@@ -53,6 +53,7 @@ public:
     TAnimatedImage *AnimatedImageGold = nullptr;
     TAnimatedImage *AnimatedImage1 = nullptr;
     PaintLayer *PaintBox1 = nullptr;
+    // The night sky; null until the first LoadSky decodes it.
     QImage ImageNoc;
 
     // Bottom panel.
