@@ -48,30 +48,34 @@ void pressKey(int key)
     sendKey(QEvent::KeyRelease, key);
 }
 
-// Builds the side windows once the main window's first frame is on the screen:
-// their widgets, fonts and pictures would hold that frame back. A menu that
-// wants one before then builds them itself.
-class SideWindowsAfterFirstFrame : public QObject
+// Reaches the sound server and builds the side windows once the main window's
+// first frame is on the screen: the server's answer, their widgets, fonts and
+// pictures would hold that frame back. A cue before then reaches the server
+// itself, a menu that wants a side window builds them.
+class AfterFirstFrame : public QObject
 {
 public:
     using QObject::QObject;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // The expose is painted and flushed while it is handled; build right after.
+        // The expose is painted and flushed while it is handled; the rest comes right after.
         if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
             watched->removeEventFilter(this);
-            QTimer::singleShot(0, Form1, [] { CreateSideWindows(); });
+            QTimer::singleShot(0, Form1, [] {
+                Form1->MediaPlayer1->prepare();
+                CreateSideWindows();
+            });
             deleteLater();
         }
         return false;
     }
 };
 
-void buildSideWindowsAfterFirstFrame()
+void finishStartingAfterFirstFrame()
 {
     QWindow *window = Form1->windowHandle();
-    window->installEventFilter(new SideWindowsAfterFirstFrame(window));
+    window->installEventFilter(new AfterFirstFrame(window));
 }
 
 } // namespace
@@ -114,7 +118,7 @@ void StartGame()
     Translations::install();
     CreateMainWindow();
     Form1->show();
-    buildSideWindowsAfterFirstFrame();
+    finishStartingAfterFirstFrame();
 
     // Pads are looked for a moment after the window shows: starting SDL costs
     // a few milliseconds the first frame need not wait for.

@@ -9,7 +9,8 @@ void CreateSideWindows();
 void CreateForms();
 // Everything the program does before its event loop: names the application,
 // sets the font the windows were laid out for, creates and shows the main
-// window, and leaves the side windows for once its first frame is shown.
+// window, and leaves the sound server's connection and the side windows for
+// once its first frame is shown.
 void StartGame();
 // Destroys the windows there are, side windows first.
 void DestroyForms();
