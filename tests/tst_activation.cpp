@@ -359,7 +359,9 @@ void TestActivation::sideWindowsComeWhenFirstWanted()
         {"Level", Form1->Poziom1}, {"Shape", Form1->Wygld1}, {"Speed", Form1->Prdko1},
         {"context Level", Form1->Stopetrudnoci1}, {"About", Form1->Oprogramie1}, {"Advertising", Form1->Oprogramie1},
         {"Help", Form1->Pomoc2}, {"context Help", Form1->Pomoc3}};
-    const auto active = [] { return QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle() : QString(); };
+    const auto active = [] {
+        return QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle() : QString();
+    };
 
     if (title == QLatin1String("Description")) {
         // The description is modal: look at it from inside its showing.
