@@ -48,10 +48,9 @@ void pressKey(int key)
     sendKey(QEvent::KeyRelease, key);
 }
 
-// Reaches the sound server and builds the side windows once the main window's
-// first frame is on the screen: the server's answer, their widgets, fonts and
-// pictures would hold that frame back. A cue before then reaches the server
-// itself, a menu that wants a side window builds them.
+// Reaches the sound server once the main window's first frame is on the
+// screen, as its answer would hold that frame back; a cue before then reaches
+// it itself.
 class AfterFirstFrame : public QObject
 {
 public:
@@ -62,10 +61,7 @@ public:
         // The expose is painted and flushed while it is handled; the rest comes right after.
         if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
             watched->removeEventFilter(this);
-            QTimer::singleShot(0, Form1, [] {
-                Form1->MediaPlayer1->prepare();
-                CreateSideWindows();
-            });
+            QTimer::singleShot(0, Form1, [] { Form1->MediaPlayer1->prepare(); });
             deleteLater();
         }
         return false;
@@ -116,6 +112,9 @@ void StartGame()
     QApplication::setFont(font);
 
     Translations::install();
+    // The side windows wait for the menus that show them: built here they
+    // would hold the first frame back and keep about 1.5 MB the player may
+    // never use.
     CreateMainWindow();
     Form1->show();
     finishStartingAfterFirstFrame();

@@ -9,8 +9,8 @@ void CreateSideWindows();
 void CreateForms();
 // Everything the program does before its event loop: names the application,
 // sets the font the windows were laid out for, creates and shows the main
-// window, and leaves the sound server's connection and the side windows for
-// once its first frame is shown.
+// window, and reaches the sound server once its first frame is shown. The side
+// windows are built by the first menu that shows one.
 void StartGame();
 // Destroys the windows there are, side windows first.
 void DestroyForms();

@@ -21,7 +21,7 @@
 
 // All five windows, created as the program creates them, with the game's
 // clocks stopped so a test drives every tick itself. With MainOnly the side
-// windows are left unmade, as the program has it until its first frame shows.
+// windows are left unmade, as the program has it until a menu wants one.
 struct FormFixture
 {
     enum class Windows { All, MainOnly };

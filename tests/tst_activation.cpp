@@ -37,7 +37,7 @@ private slots:
     void reopeningBringsTheSideWindowToTheFront();
     void sideWindowsComeWhenFirstWanted_data();
     void sideWindowsComeWhenFirstWanted();
-    void sideWindowsComeAfterTheFirstFrame();
+    void sideWindowsWaitForTheirMenu();
 
 private:
     std::unique_ptr<FormFixture> m_forms;
@@ -392,9 +392,9 @@ void TestActivation::sideWindowsComeWhenFirstWanted()
     QCOMPARE(skyReloads.count(), reloads);
 }
 
-// The program shows its main window alone and builds the side windows once
-// its first frame is shown, with no menu asking for them.
-void TestActivation::sideWindowsComeAfterTheFirstFrame()
+// The program shows its main window alone; nothing builds the side windows
+// until a menu wants one, and then the menu's window comes.
+void TestActivation::sideWindowsWaitForTheirMenu()
 {
     m_forms.reset();
     const QFont font = QApplication::font();
@@ -402,17 +402,17 @@ void TestActivation::sideWindowsComeAfterTheFirstFrame()
     // The pads' start, half a second on, asks the X server for the keyboard's
     // repeat; there is none here, and the pads are not what is tested.
     delete Form1->findChild<Gamepads *>();
-    const bool noneBeforeTheFrame = !OpcjeForm && !OpisForm && !AboutBox && !FormReklama;
     const bool exposed = QTest::qWaitForWindowExposed(Form1);
-    const bool built = QTest::qWaitFor([] { return OpcjeForm && OpisForm && AboutBox && FormReklama; });
-    const bool allHidden = built && OpcjeForm->isHidden() && OpisForm->isHidden() && AboutBox->isHidden()
-                        && FormReklama->isHidden();
+    // The point is the time passing: what runs after the first frame has run.
+    QTest::qWait(100);
+    const bool noneUnasked = !OpcjeForm && !OpisForm && !AboutBox && !FormReklama;
+    Form1->Prdko1->trigger();
+    const bool optionsCame = QTest::qWaitFor([] { return OpcjeForm && QApplication::activeWindow() == OpcjeForm; });
     DestroyForms();
     QApplication::setFont(font);
-    QVERIFY(noneBeforeTheFrame);
     QVERIFY(exposed);
-    QVERIFY(built);
-    QVERIFY(allHidden);
+    QVERIFY(noneUnasked);
+    QVERIFY(optionsCame);
 }
 
 QTEST_MAIN(TestActivation)
