@@ -1,6 +1,8 @@
 // Starts the game (or a floor) as its entry does and quits as soon as the
 // main window's first frame is on screen, so a profiler sees a whole start-up
-// without the game having to quit by itself.
+// without the game having to quit by itself. Under callgrind the counts up to
+// the first frame are dumped on their own (part 1): what the game does right
+// after it, the side windows, is not in them.
 #include "BareFloor.h"
 #include "FloorWindow.h"
 #include "Application.h"
@@ -15,6 +17,12 @@
 #include <cstring>
 #include <memory>
 
+#ifdef ZOZ_HAVE_CALLGRIND
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
 namespace {
 
 constexpr int GiveUpAfterMs = 60000;
@@ -26,7 +34,10 @@ public:
     {
         // The expose is painted and flushed while it is handled; quit right after.
         if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed())
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            QTimer::singleShot(0, qApp, [] {
+                CALLGRIND_DUMP_STATS_AT("first frame");
+                QCoreApplication::exit(0);
+            });
         return false;
     }
 };

@@ -78,6 +78,13 @@ def main():
         values(start_b, "first_ms"), 0, "≤ 1.2× bare floor", ratio_limit=1.2)
     add("start-up: first frame, copy-free bare floor (ms)", values(start_g, "first_ms"),
         values(start_c, "first_ms"), 0, "≤ 1.1× copy-free floor", ratio_limit=1.1)
+    # An earlier build of the game (GAME_BEFORE), measured in the same runs.
+    start_e = records(results / "startup.before")
+    if start_e:
+        add("start-up: first frame, earlier build against the copy-free bare floor (ms)",
+            values(start_e, "first_ms"), values(start_c, "first_ms"), 0)
+        add("start-up: playfield shown, this build against the earlier one (ms)", values(start_g, "settled_ms"),
+            values(start_e, "settled_ms"), 0)
 
     idle_g, idle_f = records(results / "idle.game"), records(results / "idle.floor")
     idle_b = records(results / "idle.barefloor")
@@ -163,11 +170,21 @@ def main():
         if sg or sc:
             add(f"{label}: start-up, first frame, copy-free floor (ms)", values(sg, "first_ms"),
                 values(sc, "first_ms"), 0, "≤ 1.1× copy-free floor", ratio_limit=1.1)
+        se = records(results / f"screen.startup.before.{size}")
+        if se:
+            add(f"{label}: start-up, first frame, earlier build against the copy-free floor (ms)",
+                values(se, "first_ms"), values(sc, "first_ms"), 0)
+            add(f"{label}: start-up, playfield shown, this build against the earlier one (ms)",
+                values(sg, "settled_ms"), values(se, "settled_ms"), 0)
         ig = records(results / f"screen.idle.game.{size}")
         ic = records(results / f"screen.idle.copyfree.{size}")
         if ig or ic:
             add(f"{label}: RSS after 10 s idle, copy-free floor (MB)", [v / 1024 for v in values(ig, "rss_kb")],
                 [v / 1024 for v in values(ic, "rss_kb")], 1, "≤ 1.15× copy-free floor", ratio_limit=1.15)
+        ie = records(results / f"screen.idle.before.{size}")
+        if ie:
+            add(f"{label}: RSS after 10 s idle, earlier build against the copy-free floor (MB)",
+                [v / 1024 for v in values(ie, "rss_kb")], [v / 1024 for v in values(ic, "rss_kb")], 1)
         if any(r["size"] == size and "idle_VmRSS_kb" in r for r in mem):
             for key, what, limit in (("idle", "after the idle start", 1.15), ("clouds", "after the clouds", 1.15),
                                      ("huge", "at 8000 × 8000", None), ("back", "back from 8000 × 8000", 1.15)):
@@ -195,6 +212,9 @@ def main():
 
     cg_g, cg_f = records(results / "callgrind.game"), records(results / "callgrind.floor")
     millions = lambda xs, per=1: [x / per / 1e6 for x in xs]
+    add("instructions: start-up to the first frame, copy-free bare floor (M)",
+        millions(values(cg_g, "firstframe_ir")),
+        millions(values(records(results / "callgrind.copyfree"), "firstframe_ir")), 1)
     add("instructions: start-up and quit (M)", millions(values(cg_g, "startquit_ir")),
         millions(values(cg_f, "startquit_ir")), 1)
     # Counted, not timed: the same on a busy machine as on a quiet one.

@@ -15,7 +15,9 @@
 # instruction counts, QUICK=1 for a short rehearsal with few runs,
 # PARTS to run only some of "startup idle keys cues callgrind screens" (all by
 # default), SCREENS to choose the other screen sizes ("1280x1024 3840x2160"),
-# RESULTS_DIR to keep the raw numbers. About 25 minutes with the defaults.
+# RESULTS_DIR to keep the raw numbers, GAME_BEFORE to measure an earlier build of the
+# game (its executable, its run-time files beside it) in the same start-up and
+# idle runs, beside this one. About 25 minutes with the defaults.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -161,8 +163,10 @@ if part startup; then
   "$probe" --log /dev/null -- "$game" >/dev/null || true
   "$probe" --log /dev/null -- "$floor" >/dev/null || true
   "$probe" --log /dev/null -- "$barefloor" >/dev/null || true
+  [ -z "${GAME_BEFORE:-}" ] || "$probe" --log /dev/null -- "$GAME_BEFORE" >/dev/null || true
   for _ in $(seq "$startup_runs"); do
     probe_once startup.game "$game"
+    [ -z "${GAME_BEFORE:-}" ] || probe_once startup.before "$GAME_BEFORE"
     probe_once startup.floor "$floor"
     probe_once startup.barefloor "$barefloor"
     probe_once startup.copyfree "$barefloor" -- --copy-free
@@ -198,7 +202,10 @@ if [ "$callgrind" = 1 ] && part callgrind; then
   for target in game floor barefloor copyfree; do
     valgrind --tool=callgrind --callgrind-out-file="$work/cg.start.$target" \
       "$firstframe" "$target" >/dev/null 2>"$work/cg.start.$target.log"
-    awk '/^totals:/ {print "startquit_ir=" $2}' "$work/cg.start.$target" >>"$results/callgrind.$target"
+    # Part 1 ends at the first frame; the file without a number holds the rest, up to the exit.
+    awk '/^totals:/ {print "firstframe_ir=" $2}' "$work/cg.start.$target.1" >>"$results/callgrind.$target"
+    cat "$work/cg.start.$target".[0-9]* "$work/cg.start.$target" |
+      awk '/^totals:/ {sum += $2} END {print "startquit_ir=" sum}' >>"$results/callgrind.$target"
   done
   for target in game floor; do
     valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/cg.keys.$target.%p" \
@@ -225,12 +232,15 @@ if part screens; then
     start_x "$size"
     "$probe" --log /dev/null -- "$game" >/dev/null || true
     "$probe" --log /dev/null -- "$barefloor" --copy-free >/dev/null || true
+    [ -z "${GAME_BEFORE:-}" ] || "$probe" --log /dev/null -- "$GAME_BEFORE" >/dev/null || true
     for _ in $(seq "$screen_startup_runs"); do
       probe_once "screen.startup.game.$size" "$game"
+      [ -z "${GAME_BEFORE:-}" ] || probe_once "screen.startup.before.$size" "$GAME_BEFORE"
       probe_once "screen.startup.copyfree.$size" "$barefloor" -- --copy-free
     done
     for _ in $(seq "$screen_memory_runs"); do
       probe_once "screen.idle.game.$size" "$game" --rss-at 10
+      [ -z "${GAME_BEFORE:-}" ] || probe_once "screen.idle.before.$size" "$GAME_BEFORE" --rss-at 10
       probe_once "screen.idle.copyfree.$size" "$barefloor" --rss-at 10 -- --copy-free
       for target in game copyfree; do
         "$membench" "$target" --repaints "$repaints" | sed "s/^/$size /" >>"$results/screen.mem" ||

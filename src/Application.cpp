@@ -17,6 +17,7 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -47,16 +48,55 @@ void pressKey(int key)
     sendKey(QEvent::KeyRelease, key);
 }
 
+// Reaches the sound server once the main window's first frame is on the
+// screen, as its answer would hold that frame back; a cue before then reaches
+// it itself.
+class AfterFirstFrame : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The expose is painted and flushed while it is handled; the rest comes right after.
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, Form1, [] { Form1->MediaPlayer1->prepare(); });
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+void finishStartingAfterFirstFrame()
+{
+    QWindow *window = Form1->windowHandle();
+    window->installEventFilter(new AfterFirstFrame(window));
+}
+
 } // namespace
 
-void CreateForms()
+void CreateMainWindow()
 {
     new TForm1;
+}
+
+void CreateSideWindows()
+{
+    // The four come together, so one test tells whether they are there.
+    if (OpcjeForm)
+        return;
     AboutBox = new TAboutBox(Form1);
     OpcjeForm = new TOpcjeForm(Form1);
     OpisForm = new TOpisForm(Form1);
     FormReklama = new TFormReklama(Form1);
     Form1->WatchSideWindows({AboutBox, OpcjeForm, OpisForm, FormReklama}, {OpcjeForm, AboutBox, FormReklama});
+}
+
+void CreateForms()
+{
+    CreateMainWindow();
+    CreateSideWindows();
 }
 
 void StartGame()
@@ -72,8 +112,12 @@ void StartGame()
     QApplication::setFont(font);
 
     Translations::install();
-    CreateForms();
+    // The side windows wait for the menus that show them: built here they
+    // would hold the first frame back and keep about 1.5 MB the player may
+    // never use.
+    CreateMainWindow();
     Form1->show();
+    finishStartingAfterFirstFrame();
 
     // Pads are looked for a moment after the window shows: starting SDL costs
     // a few milliseconds the first frame need not wait for.

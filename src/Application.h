@@ -1,13 +1,18 @@
 #pragma once
 
-// Creates the program's five windows, main window first, into their global
-// variables, and wires the main window to the others.
+// Creates the main window into Form1, without the side windows.
+void CreateMainWindow();
+// Creates the four side windows into their global variables and wires the
+// main window to them; once only, later calls find them there.
+void CreateSideWindows();
+// Both: the program's five windows, main window first.
 void CreateForms();
 // Everything the program does before its event loop: names the application,
-// sets the font the windows were laid out for, creates the windows and shows
-// the main window.
+// sets the font the windows were laid out for, creates and shows the main
+// window, and reaches the sound server once its first frame is shown. The side
+// windows are built by the first menu that shows one.
 void StartGame();
-// Destroys them again, side windows first.
+// Destroys the windows there are, side windows first.
 void DestroyForms();
 
 class Gamepads;

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "About.h"
+#include "Application.h"
 #include "GameRules.h"
 #include "GameValues.h"
 #include "Opcje.h"
@@ -176,6 +177,14 @@ TForm1::TForm1(QWidget *parent)
     connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(Timer2); });
     Timer2->start();
 
+    // The sky loads when the main window first takes the focus, side windows or not.
+    m_focus = new FocusTracker(this);
+    m_focus->track(this);
+    connect(m_focus, &FocusTracker::focusMoved, this, [this](QWidget *, QWidget *to) {
+        if (to == this)
+            FormActivate(this);
+    });
+
     resize(DesignedClientSize.width(), DesignedClientSize.height() + menuBar()->sizeHint().height());
     if (QScreen *s = screen())
         connect(s, &QScreen::availableGeometryChanged, this, &TForm1::FitToWorkArea);
@@ -219,8 +228,6 @@ void TForm1::createPlayfield(QWidget *client)
     PaintBox1->setGeometry(field);
     PaintBox1->setToolTip(tr("Use keyboard arrows"));
     PaintBox1->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-
-    ImageNoc = QImage(QStringLiteral(":/Noc.gif"));
 
     connect(Image1, &StretchedImage::pictureChanged, PaintBox1, &PaintLayer::wipeAll);
     connect(AnimatedImageGold, &TAnimatedImage::areaRepainted, PaintBox1, &PaintLayer::wipe);
@@ -477,6 +484,10 @@ void EndRound(bool Passed, bool FullGoal)
 
 void LoadSky()
 {
+    // Decoded here, once: the first frame shows no sky, so it need not wait
+    // for the night sky's decoding.
+    if (Form1->ImageNoc.isNull())
+        Form1->ImageNoc = QImage(QStringLiteral(":/Noc.gif"));
     if (!Form1->Image3->isHidden()) {
         const QImage clouds = loadBitmapFile(AppDir + QStringLiteral("Chmury.bmp"), maxCloudPixels());
         Form1->Image1->setPicture(clouds.isNull() ? Form1->ImageNoc : clouds);
@@ -521,6 +532,7 @@ void TForm1::Zakocz1Click(QObject *)
 
 void TForm1::showOptionsPage(int page)
 {
+    CreateSideWindows();
     OpcjeForm->present();
     OpcjeForm->PageControl1->setCurrentIndex(page);
 }
@@ -542,11 +554,13 @@ void TForm1::Prdko1Click(QObject *)
 
 void TForm1::Pomoc2Click(QObject *)
 {
+    CreateSideWindows();
     OpisForm->exec();
 }
 
 void TForm1::Oprogramie1Click(QObject *)
 {
+    CreateSideWindows();
     AboutBox->present();
 }
 
@@ -574,14 +588,8 @@ void TForm1::WatchSideWindows(const QList<QWidget *> &sideWindows, const QList<Q
         side->installEventFilter(this);
     // The modal description window and message boxes are left untracked, so
     // returning from them reloads nothing.
-    m_focus = new FocusTracker(this);
-    m_focus->track(this);
     for (QWidget *side : tracked)
         m_focus->track(side);
-    connect(m_focus, &FocusTracker::focusMoved, this, [this](QWidget *, QWidget *to) {
-        if (to == this)
-            FormActivate(this);
-    });
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)

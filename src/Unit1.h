@@ -53,6 +53,7 @@ public:
     TAnimatedImage *AnimatedImageGold = nullptr;
     TAnimatedImage *AnimatedImage1 = nullptr;
     PaintLayer *PaintBox1 = nullptr;
+    // The night sky; null until the first LoadSky decodes it.
     QImage ImageNoc;
 
     // Bottom panel.
@@ -99,7 +100,8 @@ public:
     void FitToWorkArea();
     // Keeps the main window on the work area whenever one of `sideWindows` is
     // shown or hidden, and reloads the sky when the main window takes the
-    // focus back from one of `tracked` (or takes it for the first time).
+    // focus back from one of `tracked`. (It loads the sky when it takes the
+    // focus for the first time by itself.)
     void WatchSideWindows(const QList<QWidget *> &sideWindows, const QList<QWidget *> &tracked);
 
     void FormCreate(QObject *Sender);

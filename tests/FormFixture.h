@@ -28,14 +28,20 @@
 #include <utility>
 
 // All five windows, created as the program creates them, with the game's
-// clocks stopped so a test drives every tick itself.
+// clocks stopped so a test drives every tick itself. With MainOnly the side
+// windows are left unmade, as the program has it until a menu wants one.
 struct FormFixture
 {
-    FormFixture()
+    enum class Windows { All, MainOnly };
+
+    explicit FormFixture(Windows windows = Windows::All)
     {
         // As a fresh process would have it.
         Score = 0;
-        CreateForms();
+        if (windows == Windows::All)
+            CreateForms();
+        else
+            CreateMainWindow();
         Form1->Timer1->stop();
         Form1->Timer2->stop();
     }

@@ -4,12 +4,15 @@
 #include "Opcje.h"
 #include "Opis.h"
 #include "Rekl.h"
+#include "kit/Gamepads.h"
 #include "kit/StretchedImage.h"
 
+#include <QMap>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 
 // The offscreen platform activates a window when it is shown, but activates
@@ -32,6 +35,9 @@ private slots:
     void sideWindowsLeaveAMaximisedWindowAlone();
     void reopeningBringsTheSideWindowToTheFront_data();
     void reopeningBringsTheSideWindowToTheFront();
+    void sideWindowsComeWhenFirstWanted_data();
+    void sideWindowsComeWhenFirstWanted();
+    void sideWindowsWaitForTheirMenu();
 
 private:
     std::unique_ptr<FormFixture> m_forms;
@@ -310,6 +316,103 @@ void TestActivation::reopeningBringsTheSideWindowToTheFront()
     QVERIFY(side->isVisible());
     QVERIFY(!(side->windowState() & Qt::WindowMinimized));
     QVERIFY(becomesActive(side));
+}
+
+// Before the side windows are built, every way to one builds them: the
+// window comes up with the focus (on its page), and coming back from it
+// reloads the sky as it does from one built at the start.
+void TestActivation::sideWindowsComeWhenFirstWanted_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("page"); // the options' page, -1 for the others
+    QTest::addColumn<int>("reloads");
+
+    QTest::newRow("Option > Level") << "Level" << "Option" << 0 << 1;
+    QTest::newRow("Option > Shape") << "Shape" << "Option" << 1 << 1;
+    QTest::newRow("Option > Speed") << "Speed" << "Option" << 2 << 1;
+    QTest::newRow("context Level") << "context Level" << "Option" << 0 << 1;
+    QTest::newRow("Help > About") << "About" << "About" << -1 << 1;
+    QTest::newRow("About's Advertising") << "Advertising" << "Advertising" << -1 << 1;
+    QTest::newRow("Help > Help") << "Help" << "Description" << -1 << 0;
+    QTest::newRow("context Help") << "context Help" << "Description" << -1 << 0;
+}
+
+void TestActivation::sideWindowsComeWhenFirstWanted()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, title);
+    QFETCH(int, page);
+    QFETCH(int, reloads);
+
+    m_forms.reset(); // the five init() made go first: they share the global variables
+    m_forms = std::make_unique<FormFixture>(FormFixture::Windows::MainOnly);
+    Form1->show();
+    QVERIFY(becomesActive(Form1));
+    QTest::qWait(20);
+    QVERIFY(!OpcjeForm && !OpisForm && !AboutBox && !FormReklama);
+    // The first focus loads the sky with no side window there yet.
+    QCOMPARE(Form1->Image1->picture(), Form1->ImageNoc);
+    QSignalSpy skyReloads(Form1->Image1, &StretchedImage::pictureChanged);
+
+    const QMap<QString, QAction *> items{
+        {"Level", Form1->Poziom1}, {"Shape", Form1->Wygld1}, {"Speed", Form1->Prdko1},
+        {"context Level", Form1->Stopetrudnoci1}, {"About", Form1->Oprogramie1}, {"Advertising", Form1->Oprogramie1},
+        {"Help", Form1->Pomoc2}, {"context Help", Form1->Pomoc3}};
+    const auto active = [] {
+        return QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle() : QString();
+    };
+
+    if (title == QLatin1String("Description")) {
+        // The description is modal: look at it from inside its showing.
+        QString seen;
+        QTimer::singleShot(0, Form1, [&] {
+            if (QTest::qWaitFor([&] { return active() == title; }))
+                seen = active();
+            if (OpisForm)
+                QTest::mouseClick(OpisForm->OKBtn, Qt::LeftButton);
+        });
+        items.value(way)->trigger();
+        QCOMPARE(seen, title);
+    } else {
+        items.value(way)->trigger();
+        if (way == QLatin1String("Advertising")) {
+            QVERIFY(becomesActive(AboutBox));
+            QTest::mouseClick(AboutBox->BitBtn1, Qt::LeftButton);
+        }
+        QTRY_COMPARE(active(), title);
+        if (page >= 0)
+            QCOMPARE(OpcjeForm->PageControl1->currentIndex(), page);
+    }
+    QCOMPARE(skyReloads.count(), 0);
+
+    Form1->activateWindow();
+    QVERIFY(becomesActive(Form1));
+    QTest::qWait(20);
+    QCOMPARE(skyReloads.count(), reloads);
+}
+
+// The program shows its main window alone; nothing builds the side windows
+// until a menu wants one, and then the menu's window comes.
+void TestActivation::sideWindowsWaitForTheirMenu()
+{
+    m_forms.reset();
+    const QFont font = QApplication::font();
+    StartGame();
+    // The pads' start, half a second on, asks the X server for the keyboard's
+    // repeat; there is none here, and the pads are not what is tested.
+    delete Form1->findChild<Gamepads *>();
+    const bool exposed = QTest::qWaitForWindowExposed(Form1);
+    // The point is the time passing: what runs after the first frame has run.
+    QTest::qWait(100);
+    const bool noneUnasked = !OpcjeForm && !OpisForm && !AboutBox && !FormReklama;
+    Form1->Prdko1->trigger();
+    const bool optionsCame = QTest::qWaitFor([] { return OpcjeForm && QApplication::activeWindow() == OpcjeForm; });
+    DestroyForms();
+    QApplication::setFont(font);
+    QVERIFY(exposed);
+    QVERIFY(noneUnasked);
+    QVERIFY(optionsCame);
 }
 
 QTEST_MAIN(TestActivation)

@@ -341,17 +341,22 @@ void TestMediaPlayer::soundServers_data()
 {
     QTest::addColumn<QString>("server");
     QTest::addColumn<bool>("refused");
+    // Through the game's own player, whose output the first cue makes.
+    QTest::addColumn<bool>("player");
 
-    QTest::newRow("no socket") << "missing" << true;
-    QTest::newRow("a socket nobody listens on") << "bound" << true;
+    QTest::newRow("no socket") << "missing" << true << false;
+    QTest::newRow("a socket nobody listens on") << "bound" << true << false;
     // The kernel takes the connection; nothing reads what libpulse sends.
-    QTest::newRow("a server that has not answered yet") << "silent" << false;
+    QTest::newRow("a server that has not answered yet") << "silent" << false << false;
+    QTest::newRow("no socket, player") << "missing" << true << true;
+    QTest::newRow("a server that has not answered yet, player") << "silent" << false << true;
 }
 
 void TestMediaPlayer::soundServers()
 {
     QFETCH(QString, server);
     QFETCH(bool, refused);
+    QFETCH(bool, player);
 
     const QString good = path(QStringLiteral("good.wav"));
     QVERIFY(writeSound(good, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 100));
@@ -379,14 +384,21 @@ void TestMediaPlayer::soundServers()
     // Shorter than the game's, so the test need not wait that long below.
     constexpr qint64 LateCueLimitMs = 1000;
     PulseOutput output(LateCueLimitMs);
+    MediaPlayer gamePlayer;
+    gamePlayer.setFileName(good);
     auto sound = std::make_shared<SoundFile>(good);
     for (int cue = 0; cue < 2; ++cue) {
         QElapsedTimer clock;
         clock.start();
         QString error;
         try {
-            output.open(*sound);
-            output.start(sound);
+            if (player) {
+                gamePlayer.open();
+                gamePlayer.play();
+            } else {
+                output.open(*sound);
+                output.start(sound);
+            }
         } catch (const MediaError &e) {
             error = QString::fromUtf8(e.what());
         }
@@ -398,7 +410,8 @@ void TestMediaPlayer::soundServers()
         // bound is far above either, and far below a wait for the server.
         QVERIFY2(took < 500, qPrintable(QStringLiteral("cue %1 took %2 ms").arg(cue).arg(took)));
     }
-    if (refused)
+    // The player's output waits the game's own time, too long for a test.
+    if (refused || player)
         return;
     // The point is the time passing: a cue's wait ran out with no answer, so
     // the server does not answer at all, and the next cue says so.

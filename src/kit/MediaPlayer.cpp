@@ -3,7 +3,7 @@
 #include "PulseOutput.h"
 
 MediaPlayer::MediaPlayer(QObject *parent)
-    : MediaPlayer(std::make_unique<PulseOutput>(), parent)
+    : QObject(parent)
 {
 }
 
@@ -35,6 +35,15 @@ void MediaPlayer::play()
 
 void MediaPlayer::close()
 {
-    output().stop();
+    // With no output made yet nothing plays.
+    if (m_output)
+        m_output->stop();
     m_sound.reset();
+}
+
+AudioOutput &MediaPlayer::output()
+{
+    if (!m_output)
+        m_output = std::make_unique<PulseOutput>();
+    return *m_output;
 }

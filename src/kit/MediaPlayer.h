@@ -31,6 +31,8 @@ class MediaPlayer : public QObject
 {
     Q_OBJECT
 public:
+    // Plays on the PulseAudio server; the stream's output, and so the
+    // server's connection, is made by prepare() or by the first cue.
     explicit MediaPlayer(QObject *parent = nullptr);
     MediaPlayer(std::unique_ptr<AudioOutput> output, QObject *parent = nullptr);
     ~MediaPlayer() override;
@@ -45,7 +47,9 @@ public:
     void close();
     bool isOpen() const { return m_sound != nullptr; }
 
-    AudioOutput &output() { return *m_output; }
+    AudioOutput &output();
+    // Makes the output ahead of the first cue, so the server is reached by then.
+    void prepare() { output(); }
 
 private:
     std::unique_ptr<AudioOutput> m_output;
