@@ -83,6 +83,13 @@ class Languages(AccessibleDesktop):
                 finally:
                     game.quit()
 
+    def activate(self, game, main):
+        """Activates the main window and waits until the game itself counts it
+        active, as a menu's mnemonic needs: the X server's focus alone is not that."""
+        game.activate(game.window)
+        self.assertTrue(wait_for(lambda: main.getState().contains(self.pyatspi.STATE_ACTIVE), 5),
+                        "the main window has the X server's focus but is not active in the game")
+
     def play(self, game, says):
         step("the main window and its menus")
         game.layout()
@@ -94,7 +101,7 @@ class Languages(AccessibleDesktop):
         self.assertEqual(menus(main), says["menus"], [node(a)[:2] for a in tree(main)])
 
         step("Option ▸ Level by the menu's mnemonics")
-        game.activate(game.window)
+        self.activate(game, main)
         game._open_popup(lambda: game.key("alt+o"))
         game.key(says["level key"])
         options = game.find_window(says["options"])
@@ -116,7 +123,7 @@ class Languages(AccessibleDesktop):
 
         step("File ▸ Close by the menu's mnemonics")
         game.dismiss(*says["outcomes"])
-        game.activate(game.window)
+        self.activate(game, main)
         game._open_popup(lambda: game.key("alt+o"))
         game.key("Left", says["close key"])
         self.assertTrue(wait_for(lambda: not game.alive(), 10), "the game did not end")
